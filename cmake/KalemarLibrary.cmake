@@ -32,7 +32,8 @@ function(kalemar_test name)
   target_compile_definitions(${name} PRIVATE
     KALEMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KALEMAR_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    KALEMAR_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/../shared/samples/vsdx"
+    KALEMAR_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/tests/data/samples/vsdx"
+    KALEMAR_RENDER_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/tests/data/samples/render"
     KALEMAR_STENCIL_DIR="${KALEMAR_STENCIL_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALEMAR_STENCIL_PATH=${KALEMAR_STENCIL_DIR}")
