@@ -61,6 +61,19 @@ diagram::Link linkOf(const TDrawnConnector& drawn)
     return link;
 }
 
+const char* horizontalAlignment(diagram::LabelAlign align)
+{
+    switch (align) {
+    case diagram::LabelAlign::Left:
+        return "0";
+    case diagram::LabelAlign::Right:
+        return "2";
+    case diagram::LabelAlign::Centre:
+        break;
+    }
+    return "1";
+}
+
 // The route goes into the connector's first geometry section, in the
 // connector's own coordinates, whose origin is its begin point: the master's
 // MoveTo at the origin stays, its LineTo becomes the first bend, and a
@@ -86,6 +99,9 @@ void writeRoute(const visio::Shape& connector, const diagram::Route& route)
     connector.Cells("TxtHeight").SetFormulaU(millimetres(label.Height()));
     connector.Cells("TxtPinX").SetFormulaU(millimetres((label.left + label.right) / 2 - origin.x));
     connector.Cells("TxtPinY").SetFormulaU(millimetres((label.bottom + label.top) / 2 - origin.y));
+    // The label's width is reckoned generously, so its text keeps to the
+    // side next to its line.
+    connector.CellsSRC(visio::visSectionParagraph, 0, 6).SetFormulaU(horizontalAlignment(route.labelAlign));
 }
 
 void moveBy(const visio::Shape& entity, double dx, double dy)

@@ -127,8 +127,16 @@ void expectDiagramOnItsPage(const visio::Page& page, const std::vector<visio::Sh
             drawn = drawn.United({route[i].x, route[i].y, route[i].x, route[i].y});
             if (i == 0)
                 continue;
-            EXPECT_TRUE(std::abs(route[i].x - route[i - 1].x) < 1e-9 || std::abs(route[i].y - route[i - 1].y) < 1e-9)
-                << "step " << i << " is not at a right angle";
+            // The first and the last step are the spokes of the fans, out to
+            // the left of the glued points; the others are at right angles.
+            if (i == 1) {
+                EXPECT_LT(route[i].x, route[0].x) << "the route leaves its point to the left";
+            } else if (i + 1 == route.size()) {
+                EXPECT_LT(route[i - 1].x, route[i].x) << "the route enters its point from the left";
+            } else {
+                EXPECT_TRUE(std::abs(route[i].x - route[i - 1].x) < 1e-9 || std::abs(route[i].y - route[i - 1].y) < 1e-9)
+                    << "step " << i << " is not at a right angle";
+            }
             for (const visio::Shape& entity : entities)
                 EXPECT_FALSE(crosses(route[i - 1], route[i], boxOf(entity)))
                     << "step " << i << " crosses " << entity.GetShapes().Item(1).Text();
@@ -551,12 +559,9 @@ TEST_F(EntityDiagram, LibvisioDrawsEntitiesTextsAndConnectorsWhereTheyBelong)
         const std::string name = entity.GetShapes().Item(1).Text();
         const std::string attributes = entity.GetShapes().Item(2).Text();
         SCOPED_TRACE(name);
-        const double halfWidth = entity.Cells("Width").ResultIU() / 2;
-        const double halfHeight = entity.Cells("Height").ResultIU() / 2;
-        const Point topLeft =
-            toSvg({entity.Cells("PinX").ResultIU() - halfWidth, entity.Cells("PinY").ResultIU() + halfHeight}, page);
-        const Point bottomRight =
-            toSvg({entity.Cells("PinX").ResultIU() + halfWidth, entity.Cells("PinY").ResultIU() - halfHeight}, page);
+        const diagram::Rect box = boxOf(entity);
+        const Point topLeft = toSvg({box.left, box.top}, page);
+        const Point bottomRight = toSvg({box.right, box.bottom}, page);
         const Box header{topLeft.x, topLeft.y, bottomRight.x, topLeft.y + headerPoints};
         const Box body{topLeft.x, header.bottom, bottomRight.x, bottomRight.y};
         EXPECT_TRUE(dbtest::HasRectangle(page, header));
