@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "database/RouteLayout.h"
+#include "database/RouteOrders.h"
 #include "database/RouteScore.h"
 
 namespace diagram {
@@ -15,9 +16,6 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // Rounds of the search; each tries every move once and the search stops
 // early when a round finds nothing better.
 constexpr int SearchRounds = 8;
-// A gap of at most this many lanes also tries every lane at every place;
-// larger ones only swap neighbours.
-constexpr std::size_t GapTriedWhole = 12;
 constexpr double Better = 1e-9;
 
 double scoreOf(const Layout& layout)
@@ -26,20 +24,22 @@ double scoreOf(const Layout& layout)
     return PlaceLabelsAndScore(layout, placed).Total();
 }
 
-// Keeps a change when it scores better, undoes it otherwise.
+// Keeps a change when it scores better (or, when asked, no worse), undoes it
+// otherwise.
 class Search {
 public:
     explicit Search(Layout& layout) : layout_(layout), best_(scoreOf(layout)) {}
 
     template <typename Change>
-    bool Try(Change change)
+    bool Try(Change change, bool evenIfEqual = false)
     {
         const Layout before = layout_;
         change();
         const double score = scoreOf(layout_);
-        if (score < best_ - Better) {
-            best_ = score;
-            return true;
+        if (score < best_ - Better || (evenIfEqual && score <= best_ + Better)) {
+            const bool better = score < best_ - Better;
+            best_ = std::min(best_, score);
+            return better;
         }
         layout_ = before;
         return false;
@@ -49,31 +49,6 @@ private:
     Layout& layout_;
     double best_;
 };
-
-// Neighbours in an order change places.
-template <typename T>
-bool swapNeighbours(Search& search, std::vector<T>& order)
-{
-    bool improved = false;
-    for (std::size_t i = 0; i + 1 < order.size(); ++i)
-        improved |= search.Try([&] { std::swap(order[i], order[i + 1]); });
-    return improved;
-}
-
-// Each lane moves to every other place in the order.
-bool moveLanes(Search& search, std::vector<Piece>& lanes)
-{
-    bool improved = false;
-    for (std::size_t from = 0; from < lanes.size(); ++from)
-        for (std::size_t to = 0; to < lanes.size(); ++to)
-            if (to != from)
-                improved |= search.Try([&] {
-                    const Piece piece = lanes[from];
-                    lanes.erase(lanes.begin() + static_cast<std::ptrdiff_t>(from));
-                    lanes.insert(lanes.begin() + static_cast<std::ptrdiff_t>(to), piece);
-                });
-    return improved;
-}
 
 // Each link tries the other channels it may take, first and last in them.
 bool moveChannels(Search& search, Layout& layout)
@@ -90,21 +65,25 @@ bool moveChannels(Search& search, Layout& layout)
     return improved;
 }
 
+// Every gap and channel takes the order in which its lines cross least,
+// unless the labels then stand worse.
+bool reorder(Search& search, Layout& layout)
+{
+    bool improved = false;
+    for (std::size_t g = 0; g < layout.gaps.size(); ++g)
+        improved |= search.Try([&] { layout.gaps[g].lanes = BestLaneOrder(layout, g); }, true);
+    for (std::size_t k = 0; k < layout.channels.size(); ++k)
+        improved |= search.Try([&] { layout.channels[k].bands = BestBandOrder(layout, k); }, true);
+    return improved;
+}
+
 void improve(Layout& layout)
 {
     Search search(layout);
+    reorder(search, layout);
     for (int round = 0; round < SearchRounds; ++round) {
-        bool improved = moveChannels(search, layout);
-        for (Gap& gap : layout.gaps) {
-            improved |= swapNeighbours(search, gap.lanes);
-            if (gap.lanes.size() <= GapTriedWhole)
-                improved |= moveLanes(search, gap.lanes);
-        }
-        for (Channel& channel : layout.channels) {
-            improved |= swapNeighbours(search, channel.bands);
-            improved |= swapNeighbours(search, channel.feet);
-        }
-        if (!improved)
+        const bool moved = moveChannels(search, layout);
+        if (!reorder(search, layout) && !moved)
             break;
     }
 }

@@ -233,18 +233,9 @@ Layout InitialLayout(const std::vector<EntityBox>& boxes, const std::vector<Link
     return layout;
 }
 
-namespace {
+double Places::LineY(std::size_t link) const { return bandBottom[link] + LineLift; }
 
-// Where each link stands in the layout's orders.
-struct Places {
-    std::vector<double> beginX; // the lane of the begin piece (of the only piece when there is one)
-    std::vector<double> endX;
-    std::vector<std::size_t> beginLane;
-    std::vector<std::size_t> endLane;
-    std::vector<double> bandBottom; // of the band, or of the foot for a loop
-};
-
-Places placesOf(const Layout& layout)
+Places PlacesOf(const Layout& layout)
 {
     const std::size_t n = layout.links.size();
     Places places{std::vector<double>(n), std::vector<double>(n), std::vector<std::size_t>(n),
@@ -269,7 +260,7 @@ Places placesOf(const Layout& layout)
     return places;
 }
 
-double lineY(const Places& places, std::size_t link) { return places.bandBottom[link] + LineLift; }
+namespace {
 
 // One end of a link at an entity's point, as its fan orders them: the ends
 // whose verticals go up on top, the innermost highest; loops in the middle,
@@ -302,7 +293,7 @@ int groupOf(const Layout& layout, const Places& places, std::size_t link, bool a
     case LinkKind::Across:
         break;
     }
-    return lineY(places, link) > here ? 0 : 3;
+    return places.LineY(link) > here ? 0 : 3;
 }
 
 // The height of each end's spoke tip: spread below the point, and above it
@@ -391,7 +382,7 @@ std::vector<LabelPlace> besideLabels(const Link& link, double x, double bottom)
 
 std::vector<Placed> BuildRoutes(const Layout& layout)
 {
-    const Places places = placesOf(layout);
+    const Places places = PlacesOf(layout);
     const std::size_t n = layout.links.size();
     std::vector<double> beginY(n), endY(n);
     spreadFans(layout, places, beginY, endY);
@@ -407,7 +398,7 @@ std::vector<Placed> BuildRoutes(const Layout& layout)
         Placed& out = placed[i];
         switch (layout.kinds[i]) {
         case LinkKind::Across: {
-            const double y = lineY(places, i);
+            const double y = places.LineY(i);
             out.route.points = {p, spokeP, {xa, spokeP.y}, {xa, y}, {xb, y}, {xb, spokeQ.y}, spokeQ, q};
             out.labelChoices = acrossLabels(layout, link, xa, xb, y);
             break;

@@ -81,6 +81,20 @@ struct LabelPlace {
     LabelAlign align = LabelAlign::Centre;
 };
 
+// Where each link stands as the layout's orders place it.
+struct Places {
+    std::vector<double> beginX; // the lane of the begin piece (of the only piece when there is one)
+    std::vector<double> endX;
+    std::vector<std::size_t> beginLane;
+    std::vector<std::size_t> endLane;
+    std::vector<double> bandBottom; // of the band, or of the foot for a loop
+
+    // The height of a link's line in its band.
+    double LineY(std::size_t link) const;
+};
+
+Places PlacesOf(const Layout& layout);
+
 // A route's label may stand in any of these places, the first that is free
 // preferred.
 struct Placed {
