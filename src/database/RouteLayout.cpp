@@ -27,9 +27,9 @@ constexpr double LaneClearance = 0.06;
 // The fan of a point: spokes this long, this far apart (a loop's two a
 // little further, so that it shows as a loop), rising no higher above the
 // point than keeps them beside the entity.
-constexpr double FanDepth = 0.2;
-constexpr double FanSpacing = 0.08;
-constexpr double LoopSpacing = 0.12;
+constexpr double FanDepth = 0.28;
+constexpr double FanSpacing = 0.1;
+constexpr double LoopSpacing = 0.14;
 constexpr double FanRise = 0.05;
 // A label beside a vertical line keeps this far from it.
 constexpr double LabelGap = 0.05;
