@@ -69,13 +69,15 @@ step "Listing into workbooks (command 10): the objects of every page, then the p
   --choose rgTYPE=0 --choose rgPAGE=0 --press btnSAVE \
   --choose rgTYPE=1 --choose rgPAGE=1 --press btnSAVE --press btnClose 10 | tee "$out/listing.txt"
 
-step "The workbooks' rows as openpyxl reads them (cells separated by |)"
+step "The workbooks' rows and page set-up as openpyxl reads them (cells separated by |)"
 while read -r book; do
   /usr/bin/python3 - "$book" <<'PY'
 import sys
 import openpyxl
 sheet = openpyxl.load_workbook(sys.argv[1]).active
-print(" ", sys.argv[1])
+setup = sheet.page_setup
+paper = {"9": "A4", "1": "US Letter"}.get(str(setup.paperSize), str(setup.paperSize))
+print(" ", sys.argv[1], "(printed on %s, %s, row %s atop every page)" % (paper, setup.orientation, sheet.print_title_rows))
 for row in sheet.iter_rows(values_only=True):
     print("    " + " | ".join("" if v is None else str(v).replace("\n", " / ") for v in row))
 PY

@@ -4,12 +4,14 @@
 // The drawing is made with the engine exactly as a user's drawing would be, so
 // the demo and the end-to-end tests run on an ordinary file.
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
 #include "model/TableDefinition.h"
 #include "model/Utils.h"
+#include "platform/visio/ConnectorPath.h"
 #include "platform/visio/Visio.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +27,36 @@ struct ObjectSpec {
     const char* description;
     double x, y;            // in millimetres
 };
+
+// The connection points of the stencil's element shapes, one on the middle
+// of each edge, by their rows.
+enum class Side { Top = 0, Right = 1, Bottom = 2, Left = 3 };
+
+bool isLevel(Side side) { return side == Side::Left || side == Side::Right; }
+
+// A connection point of a shape on its page.
+visio::PathPoint pointOf(const visio::Shape& shape, Side side) {
+    const int row = static_cast<int>(side);
+    const double left = shape.Cells("PinX").ResultIU() - shape.Cells("LocPinX").ResultIU();
+    const double bottom = shape.Cells("PinY").ResultIU() - shape.Cells("LocPinY").ResultIU();
+    return {left + shape.CellsSRC(visio::visSectionConnectionPts, row, 0).ResultIU(),
+            bottom + shape.CellsSRC(visio::visSectionConnectionPts, row, 1).ResultIU()};
+}
+
+// A path at right angles from `a` to `b` that leaves and enters along the
+// edges' normals: straight when the points face each other, with one bend
+// from a side to a top or bottom, with two (halfway) between sides alike.
+std::vector<visio::PathPoint> squarePath(visio::PathPoint a, Side from, visio::PathPoint b, Side to) {
+    if (std::abs(a.x - b.x) < 1e-9 || std::abs(a.y - b.y) < 1e-9)
+        return {a, b};
+    if (isLevel(from) && !isLevel(to))
+        return {a, {b.x, a.y}, b};
+    if (!isLevel(from) && isLevel(to))
+        return {a, {a.x, b.y}, b};
+    if (isLevel(from))
+        return {a, {(a.x + b.x) / 2, a.y}, {(a.x + b.x) / 2, b.y}, b};
+    return {a, {a.x, (a.y + b.y) / 2}, {b.x, (a.y + b.y) / 2}, b};
+}
 
 struct ProcedureSpec {
     const char* name;
@@ -69,11 +101,16 @@ public:
         return frame;
     }
 
-    void flow(visio::Page page, visio::Shape from, visio::Shape to) {
+    // A connector from a connection point of `from` to one of `to`, glued to
+    // both, whose path leaves and enters the shapes square to their edges, so
+    // that its arrowhead shows outside the shape it points at.
+    void join(visio::Page page, visio::Shape from, Side fromSide, visio::Shape to, Side toSide) {
         visio::Shape c = page.Drop(app_.ConnectorToolDataObject(), 1, 1);
+        c.CellsSRC(visio::visSectionObject, 23, 10).SetFormulaU(1); // ShapeRouteStyle: right angle
         c.SendToBack();
-        c.Cells("BeginX").GlueTo(from.Cells("PinX"));
-        c.Cells("EndX").GlueTo(to.Cells("PinX"));
+        c.Cells("BeginX").GlueTo(from.CellsSRC(visio::visSectionConnectionPts, static_cast<int>(fromSide), 0));
+        c.Cells("EndX").GlueTo(to.CellsSRC(visio::visSectionConnectionPts, static_cast<int>(toSide), 0));
+        visio::SetConnectorPath(c, squarePath(pointOf(from, fromSide), fromSide, pointOf(to, toSide), toSide));
     }
 
 private:
@@ -116,7 +153,8 @@ void drawOrderIntake(ExampleBuilder& b, visio::Page page) {
                          {field("Id", "Integer", 1), field("OrderId", "Integer", 2, "Заказ", "Orders", "Id"),
                           field("ProductId", "Integer", 2, "Товар", "Products", "Id"),
                           field("Quantity", "Integer", 0, "Количество")});
-    b.object(page, {"Document", "Счёт на оплату", "Учётная политика", "Счёт, выставленный клиенту", 175, 60});
+    visio::Shape bill =
+        b.object(page, {"Document", "Счёт на оплату", "Учётная политика", "Счёт, выставленный клиенту", 175, 60});
 
     visio::Shape accept = b.procedure(page, {"Принять заказ", "Менеджер по продажам", "Регламент продаж, п. 3.1",
                                              "Принять заказ по телефону или почте\nи внести его в журнал", 105, 220});
@@ -125,8 +163,16 @@ void drawOrderIntake(ExampleBuilder& b, visio::Page page) {
     visio::Shape invoice = b.procedure(page, {"Выставить счёт", "Бухгалтер", "Учётная политика, п. 5",
                                               "Подготовить счёт на оплату", 105, 60});
     b.frameAround(page, check);
-    b.flow(page, accept, check);
-    b.flow(page, check, invoice);
+    // The procedures in their order, down the middle.
+    b.join(page, accept, Side::Bottom, check, Side::Top);
+    b.join(page, check, Side::Bottom, invoice, Side::Top);
+    // What each procedure takes and makes.
+    b.join(page, customer, Side::Right, accept, Side::Top);
+    b.join(page, product, Side::Bottom, accept, Side::Right);
+    b.join(page, accept, Side::Left, order, Side::Top);
+    b.join(page, order, Side::Bottom, check, Side::Left);
+    b.join(page, item, Side::Bottom, check, Side::Right);
+    b.join(page, invoice, Side::Right, bill, Side::Left);
 }
 
 void drawShipping(ExampleBuilder& b, visio::Page page) {
@@ -142,7 +188,9 @@ void drawShipping(ExampleBuilder& b, visio::Page page) {
                                            "Собрать товары по позициям заказа", 120, 220});
     visio::Shape ship = b.procedure(page, {"Отгрузить", "Водитель-экспедитор", "Правила отгрузки, п. 1",
                                            "Доставить заказ клиенту\nи получить подпись", 120, 120});
-    b.flow(page, pick, ship);
+    b.join(page, pick, Side::Bottom, ship, Side::Top);
+    b.join(page, copy, Side::Right, pick, Side::Left);
+    b.join(page, ship, Side::Left, waybill, Side::Right);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "database/EntityDiagramPage.h"
 
-#include <charconv>
 #include <string>
 
 #include "database/EntityRoutes.h"
+#include "platform/visio/ConnectorPath.h"
 
 namespace {
 
@@ -16,14 +16,6 @@ constexpr double LabelSizeInches = 8.0 / 72;
 constexpr double LabelCharacterWidth = 0.6 * LabelSizeInches;
 constexpr double LabelMarginsWidth = 0.15;
 constexpr double LabelHeight = 1.2 * LabelSizeInches + 0.08;
-
-// A length as a formula in millimetres, with a full stop whatever the locale.
-std::string millimetres(double inches)
-{
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, inches * MmPerInch);
-    return std::string(digits, written.ptr) + " mm";
-}
 
 double cell(const visio::Shape& shape, const char* name)
 {
@@ -61,39 +53,47 @@ diagram::Link linkOf(const TDrawnConnector& drawn)
     return link;
 }
 
-// The route goes into the connector's first geometry section, in the
-// connector's own coordinates, whose origin is its begin point: the master's
-// MoveTo at the origin stays, its LineTo becomes the first bend, and a
-// LineTo row is added for each further point, as Visio keeps the route it
-// found for a dynamic connector. The label's text block is placed and sized
-// to stand where the route left room for it.
+const char* horizontalAlignment(diagram::LabelAlign align)
+{
+    switch (align) {
+    case diagram::LabelAlign::Left:
+        return "0";
+    case diagram::LabelAlign::Right:
+        return "2";
+    case diagram::LabelAlign::Centre:
+        break;
+    }
+    return "1";
+}
+
+// The route becomes the connector's path; the label's text block is placed
+// and sized to stand where the route left room for it.
 void writeRoute(const visio::Shape& connector, const diagram::Route& route)
 {
-    const int geometry = visio::visSectionFirstComponent;
+    std::vector<visio::PathPoint> path;
+    for (const diagram::Point& p : route.points)
+        path.push_back({p.x, p.y});
+    visio::SetConnectorPath(connector, path);
     const diagram::Point origin = route.points.front();
-    for (std::size_t i = 1; i < route.points.size(); ++i) {
-        const int row = static_cast<int>(i) + 1;
-        if (connector.CellsSRCExists(geometry, row, 0, 0) == 0)
-            connector.AddRow(geometry, visio::visRowLast, visio::visTagLineTo);
-        connector.CellsSRC(geometry, row, 0).SetFormulaU(millimetres(route.points[i].x - origin.x));
-        connector.CellsSRC(geometry, row, 1).SetFormulaU(millimetres(route.points[i].y - origin.y));
-    }
     const diagram::Rect& label = route.label;
     // Lines that cross a label pass behind its white ground, as Visio draws
     // its connectors' labels.
     connector.Cells("TextBkgnd").SetFormulaU("2");
-    connector.Cells("TxtWidth").SetFormulaU(millimetres(label.Width()));
-    connector.Cells("TxtHeight").SetFormulaU(millimetres(label.Height()));
-    connector.Cells("TxtPinX").SetFormulaU(millimetres((label.left + label.right) / 2 - origin.x));
-    connector.Cells("TxtPinY").SetFormulaU(millimetres((label.bottom + label.top) / 2 - origin.y));
+    connector.Cells("TxtWidth").SetFormulaU(visio::MillimetreFormula(label.Width()));
+    connector.Cells("TxtHeight").SetFormulaU(visio::MillimetreFormula(label.Height()));
+    connector.Cells("TxtPinX").SetFormulaU(visio::MillimetreFormula((label.left + label.right) / 2 - origin.x));
+    connector.Cells("TxtPinY").SetFormulaU(visio::MillimetreFormula((label.bottom + label.top) / 2 - origin.y));
+    // The label's width is reckoned generously, so its text keeps to the
+    // side next to its line.
+    connector.CellsSRC(visio::visSectionParagraph, 0, 6).SetFormulaU(horizontalAlignment(route.labelAlign));
 }
 
 void moveBy(const visio::Shape& entity, double dx, double dy)
 {
     const double x = cell(entity, "PinX");
     const double y = cell(entity, "PinY");
-    entity.Cells("PinX").SetFormulaU(millimetres(x + dx));
-    entity.Cells("PinY").SetFormulaU(millimetres(y + dy));
+    entity.Cells("PinX").SetFormulaU(visio::MillimetreFormula(x + dx));
+    entity.Cells("PinY").SetFormulaU(visio::MillimetreFormula(y + dy));
 }
 
 } // namespace
@@ -118,8 +118,8 @@ void FitEntityDiagram(const visio::Page& page, const std::vector<visio::Shape>& 
     const visio::Shape sheet = page.PageSheet();
     const double width = bounds.Width() + 2 * margin;
     const double height = bounds.Height() + 2 * margin;
-    sheet.Cells("PageWidth").SetFormulaU(millimetres(width));
-    sheet.Cells("PageHeight").SetFormulaU(millimetres(height));
+    sheet.Cells("PageWidth").SetFormulaU(visio::MillimetreFormula(width));
+    sheet.Cells("PageHeight").SetFormulaU(visio::MillimetreFormula(height));
     sheet.Cells("PrintPageOrientation").SetFormulaU(width > height ? "2" : "1"); // landscape, portrait
     // The connectors follow the entities they are glued to; their routes are
     // kept relative to their begin points, which move as much as their ends.

@@ -1,11 +1,13 @@
 #pragma once
 
-// Where the connectors of the entity diagram run: right-angled routes that
-// leave and enter at the glued connection points, run through the gaps
-// between the columns and the channels between the rows of entities, never
-// across an entity, and carry their label beside them where it can be read;
-// a table that refers to itself gets a small loop. Plain geometry in page
-// inches, y upwards; writing the routes into the drawing is the caller's.
+// Where the connectors of the entity diagram run: each leaves its entity's
+// glued point through a fan shared with the other connectors of that point,
+// runs in a lane of the gap left of its entity's column and along a band of
+// a channel between the rows, never across an entity, and carries its label
+// beside its own line, clear of every other line, label and entity. Among
+// the places open to them the connectors take those where their routes
+// cross least. Plain geometry in page inches, y upwards; writing the routes
+// into the drawing is the caller's.
 
 #include <cstddef>
 #include <vector>
@@ -50,13 +52,22 @@ struct Link {
     double labelHeight = 0;
 };
 
+enum class LabelAlign { Left, Centre, Right };
+
 struct Route {
-    std::vector<Point> points; // begin first, end last; each step horizontal or vertical
-    Rect label;                // where the label stands
+    // Begin first, end last. The first and the last step are the spokes of
+    // the fans at the glued points, out to the left; every other step is
+    // horizontal or vertical.
+    std::vector<Point> points;
+    Rect label; // where the label stands
+    // The side of its place the label's text keeps to, next to its line:
+    // the left, or the right when it stands left of its line; centred over
+    // a line it stands above.
+    LabelAlign labelAlign = LabelAlign::Centre;
 };
 
 // One route per link, in the links' order. Connectors that share a gap or a
-// channel get lanes of their own in it, evenly spread.
+// channel get lanes and bands of their own in it.
 std::vector<Route> RouteLinks(const std::vector<EntityBox>& boxes, const std::vector<Link>& links);
 
 // The rectangle that holds every box, every route and every label.

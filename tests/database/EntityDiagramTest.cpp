@@ -29,6 +29,7 @@
 #include "model/TableDefinition.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "DiagramShapes.h"
 #include "LibvisioSvg.h"
 #include "ObjectDrawing.h"
 
@@ -45,57 +46,6 @@ using testsupport::RunResult;
 constexpr double InchesPerMm = 1 / 25.4;
 constexpr double PointsPerInch = 72;
 
-// A connection point of a top-level shape in page coordinates (inches).
-Point connectionPoint(const visio::Shape& shape, int row)
-{
-    const double left = shape.Cells("PinX").ResultIU() - shape.Cells("LocPinX").ResultIU();
-    const double bottom = shape.Cells("PinY").ResultIU() - shape.Cells("LocPinY").ResultIU();
-    return {left + shape.CellsSRC(visio::visSectionConnectionPts, row, 0).ResultIU(),
-            bottom + shape.CellsSRC(visio::visSectionConnectionPts, row, 1).ResultIU()};
-}
-
-// An entity's box on its page (inches).
-diagram::Rect boxOf(const visio::Shape& shape)
-{
-    const double left = shape.Cells("PinX").ResultIU() - shape.Cells("LocPinX").ResultIU();
-    const double bottom = shape.Cells("PinY").ResultIU() - shape.Cells("LocPinY").ResultIU();
-    return {left, bottom, left + shape.Cells("Width").ResultIU(), bottom + shape.Cells("Height").ResultIU()};
-}
-
-// The route a connector keeps in its first geometry section, in page
-// coordinates: its rows are relative to its begin point.
-std::vector<Point> routeOf(const visio::Shape& connector)
-{
-    const int geometry = visio::visSectionFirstComponent;
-    const Point begin{connector.Cells("BeginX").ResultIU(), connector.Cells("BeginY").ResultIU()};
-    std::vector<Point> points;
-    for (int row = 1; connector.CellsSRCExists(geometry, row, 0, 0) != 0; ++row)
-        points.push_back({begin.x + connector.CellsSRC(geometry, row, 0).ResultIU(),
-                          begin.y + connector.CellsSRC(geometry, row, 1).ResultIU()});
-    return points;
-}
-
-// The rectangle the label's text block takes on the page.
-diagram::Rect labelOf(const visio::Shape& connector)
-{
-    const double x = connector.Cells("BeginX").ResultIU() + connector.Cells("TxtPinX").ResultIU();
-    const double y = connector.Cells("BeginY").ResultIU() + connector.Cells("TxtPinY").ResultIU();
-    const double w = connector.Cells("TxtWidth").ResultIU() / 2;
-    const double h = connector.Cells("TxtHeight").ResultIU() / 2;
-    return {x - w, y - h, x + w, y + h};
-}
-
-// True when the segment passes through the inside of the box.
-bool crosses(Point a, Point b, const diagram::Rect& box)
-{
-    constexpr double e = 1e-9;
-    const double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-    const double bottom = std::min(a.y, b.y), top = std::max(a.y, b.y);
-    const bool x = left == right ? box.left + e < left && left < box.right - e : left < box.right - e && right > box.left + e;
-    const bool y = bottom == top ? box.bottom + e < bottom && bottom < box.top - e : bottom < box.top - e && top > box.bottom + e;
-    return x && y;
-}
-
 // Every entity stands on the page at least the margin from its edges, the
 // diagram's lower left corner exactly at the margin; every route and label
 // lies on the page; no route crosses an entity and every route runs at right
@@ -109,7 +59,7 @@ void expectDiagramOnItsPage(const visio::Page& page, const std::vector<visio::Sh
     diagram::Rect inner{margin - 1e-9, margin - 1e-9, width - margin + 1e-9, height - margin + 1e-9};
     diagram::Rect drawn{1e9, 1e9, -1e9, -1e9};
     for (const visio::Shape& entity : entities) {
-        const diagram::Rect box = boxOf(entity);
+        const diagram::Rect box = dbtest::BoxOf(entity);
         drawn = drawn.United(box);
         EXPECT_TRUE(box.left >= inner.left && box.right <= inner.right && box.bottom >= inner.bottom &&
                     box.top <= inner.top)
@@ -117,7 +67,7 @@ void expectDiagramOnItsPage(const visio::Page& page, const std::vector<visio::Sh
     }
     for (const visio::Shape& connector : connectors) {
         SCOPED_TRACE(connector.Text());
-        const std::vector<Point> route = routeOf(connector);
+        const std::vector<diagram::Point> route = dbtest::RouteOf(connector);
         ASSERT_GE(route.size(), 3u);
         EXPECT_NEAR(route.front().x, connector.Cells("BeginX").ResultIU(), 1e-9);
         EXPECT_NEAR(route.front().y, connector.Cells("BeginY").ResultIU(), 1e-9);
@@ -127,16 +77,24 @@ void expectDiagramOnItsPage(const visio::Page& page, const std::vector<visio::Sh
             drawn = drawn.United({route[i].x, route[i].y, route[i].x, route[i].y});
             if (i == 0)
                 continue;
-            EXPECT_TRUE(std::abs(route[i].x - route[i - 1].x) < 1e-9 || std::abs(route[i].y - route[i - 1].y) < 1e-9)
-                << "step " << i << " is not at a right angle";
+            // The first and the last step are the spokes of the fans, out to
+            // the left of the glued points; the others are at right angles.
+            if (i == 1) {
+                EXPECT_LT(route[i].x, route[0].x) << "the route leaves its point to the left";
+            } else if (i + 1 == route.size()) {
+                EXPECT_LT(route[i - 1].x, route[i].x) << "the route enters its point from the left";
+            } else {
+                EXPECT_TRUE(std::abs(route[i].x - route[i - 1].x) < 1e-9 || std::abs(route[i].y - route[i - 1].y) < 1e-9)
+                    << "step " << i << " is not at a right angle";
+            }
             for (const visio::Shape& entity : entities)
-                EXPECT_FALSE(crosses(route[i - 1], route[i], boxOf(entity)))
+                EXPECT_FALSE(dbtest::Crosses(route[i - 1], route[i], dbtest::BoxOf(entity)))
                     << "step " << i << " crosses " << entity.GetShapes().Item(1).Text();
         }
-        const diagram::Rect label = labelOf(connector);
+        const diagram::Rect label = dbtest::LabelOf(connector);
         drawn = drawn.United(label);
         for (const visio::Shape& entity : entities)
-            EXPECT_FALSE(label.Overlaps(boxOf(entity))) << "the label covers " << entity.GetShapes().Item(1).Text();
+            EXPECT_FALSE(label.Overlaps(dbtest::BoxOf(entity))) << "the label covers " << entity.GetShapes().Item(1).Text();
     }
     EXPECT_TRUE(drawn.left >= inner.left && drawn.right <= inner.right && drawn.bottom >= inner.bottom &&
                 drawn.top <= inner.top)
@@ -333,7 +291,7 @@ TEST_F(EntityDiagram, OneTableAndAHundredFitTheirPage)
                     continue;
                 EXPECT_EQ(connect.toCell, "Connections.X9");
                 const bool begin = connect.fromCell == "BeginX";
-                const Point point = connectionPoint(entities.at(entityOfId.at(connect.toSheet)), 8);
+                const diagram::Point point = dbtest::ConnectionPoint(entities.at(entityOfId.at(connect.toSheet)), 8);
                 EXPECT_NEAR(connector.Cells(begin ? "BeginX" : "EndX").ResultIU(), point.x, 1e-9);
                 EXPECT_NEAR(connector.Cells(begin ? "BeginY" : "EndY").ResultIU(), point.y, 1e-9);
             }
@@ -419,8 +377,8 @@ TEST_F(EntityDiagram, OneLabelledConnectorPerForeignKeyToEveryTableOfThatName)
         EXPECT_EQ(connector.Text(), e.label);
         EXPECT_EQ(connector.CellsSRC(visio::visSectionObject, 23, 19).FormulaU(), "1");
         EXPECT_EQ(connector.CellsSRC(visio::visSectionObject, 23, 10).FormulaU(), "1");
-        const Point begin = connectionPoint(entities[e.from], 8);
-        const Point end = connectionPoint(entities[e.to], 8);
+        const diagram::Point begin = dbtest::ConnectionPoint(entities[e.from], 8);
+        const diagram::Point end = dbtest::ConnectionPoint(entities[e.to], 8);
         EXPECT_NEAR(connector.Cells("BeginX").ResultIU(), begin.x, 1e-9);
         EXPECT_NEAR(connector.Cells("BeginY").ResultIU(), begin.y, 1e-9);
         EXPECT_NEAR(connector.Cells("EndX").ResultIU(), end.x, 1e-9);
@@ -437,9 +395,9 @@ TEST_F(EntityDiagram, OneLabelledConnectorPerForeignKeyToEveryTableOfThatName)
         EXPECT_EQ(glued, 2);
         if (e.from == e.to) {
             // A loop that leaves its point and comes back to it.
-            const std::vector<Point> route = routeOf(connector);
+            const std::vector<diagram::Point> route = dbtest::RouteOf(connector);
             EXPECT_GE(route.size(), 6u);
-            const double reach = std::accumulate(route.begin(), route.end(), 0.0, [&](double most, Point p) {
+            const double reach = std::accumulate(route.begin(), route.end(), 0.0, [&](double most, diagram::Point p) {
                 return std::max(most, std::hypot(p.x - begin.x, p.y - begin.y));
             });
             EXPECT_GT(reach, 0.2);
@@ -521,7 +479,7 @@ TEST_F(EntityDiagram, WhatTheStencilLacksEndsTheCommandAndWhatWasDrawnStays)
 }
 
 // Page inches (y up) to the points of libvisio's SVG (y down from the top).
-Point toSvg(Point inches, const SvgPage& page)
+Point toSvg(diagram::Point inches, const SvgPage& page)
 {
     return {inches.x * PointsPerInch, page.height - inches.y * PointsPerInch};
 }
@@ -551,12 +509,9 @@ TEST_F(EntityDiagram, LibvisioDrawsEntitiesTextsAndConnectorsWhereTheyBelong)
         const std::string name = entity.GetShapes().Item(1).Text();
         const std::string attributes = entity.GetShapes().Item(2).Text();
         SCOPED_TRACE(name);
-        const double halfWidth = entity.Cells("Width").ResultIU() / 2;
-        const double halfHeight = entity.Cells("Height").ResultIU() / 2;
-        const Point topLeft =
-            toSvg({entity.Cells("PinX").ResultIU() - halfWidth, entity.Cells("PinY").ResultIU() + halfHeight}, page);
-        const Point bottomRight =
-            toSvg({entity.Cells("PinX").ResultIU() + halfWidth, entity.Cells("PinY").ResultIU() - halfHeight}, page);
+        const diagram::Rect box = dbtest::BoxOf(entity);
+        const Point topLeft = toSvg({box.left, box.top}, page);
+        const Point bottomRight = toSvg({box.right, box.bottom}, page);
         const Box header{topLeft.x, topLeft.y, bottomRight.x, topLeft.y + headerPoints};
         const Box body{topLeft.x, header.bottom, bottomRight.x, bottomRight.y};
         EXPECT_TRUE(dbtest::HasRectangle(page, header));
@@ -581,9 +536,9 @@ TEST_F(EntityDiagram, LibvisioDrawsEntitiesTextsAndConnectorsWhereTheyBelong)
     // Each connector is drawn along its route, from its begin to its end.
     for (const visio::Shape& connector : connectors) {
         SCOPED_TRACE(connector.Text());
-        std::vector<Point> route = routeOf(connector);
-        for (Point& p : route)
-            p = toSvg(p, page);
+        std::vector<Point> route;
+        for (const diagram::Point& p : dbtest::RouteOf(connector))
+            route.push_back(toSvg(p, page));
         const bool found = std::any_of(page.paths.begin(), page.paths.end(), [&](const std::vector<Point>& points) {
             return points.size() == route.size() &&
                    std::equal(points.begin(), points.end(), route.begin(), [](Point a, Point b) {
@@ -596,7 +551,7 @@ TEST_F(EntityDiagram, LibvisioDrawsEntitiesTextsAndConnectorsWhereTheyBelong)
     // The connectors are drawn first, so the entities cover them; everything
     // lies on the page that libvisio draws.
     ASSERT_FALSE(page.paths.empty());
-    EXPECT_EQ(page.paths.front().size(), routeOf(connectors.front()).size());
+    EXPECT_EQ(page.paths.front().size(), dbtest::RouteOf(connectors.front()).size());
     EXPECT_NEAR(page.width, DiagramPage().PageSheet().Cells("PageWidth").ResultIU() * PointsPerInch, 0.01);
     EXPECT_NEAR(page.height, DiagramPage().PageSheet().Cells("PageHeight").ResultIU() * PointsPerInch, 0.01);
     for (const std::vector<Point>& points : page.paths)

@@ -79,18 +79,19 @@ void expectReadableRoute(const std::vector<EntityBox>& boxes, const Link& link, 
     EXPECT_EQ(route.points.front().y, link.begin.y);
     EXPECT_EQ(route.points.back().x, link.end.x);
     EXPECT_EQ(route.points.back().y, link.end.y);
-    for (std::size_t i = 1; i < route.points.size(); ++i) {
+    // Out of the left edge and back into it, as connection point 8 faces,
+    // through the spokes of the fans; at right angles in between.
+    const std::size_t n = route.points.size();
+    EXPECT_LT(route.points[1].x, link.begin.x);
+    EXPECT_LT(route.points[n - 2].x, link.end.x);
+    for (std::size_t i = 1; i < n; ++i) {
         const Point a = route.points[i - 1], b = route.points[i];
-        EXPECT_TRUE(a.x == b.x || a.y == b.y) << "step " << i << " is not at a right angle";
+        if (i > 1 && i + 1 < n) {
+            EXPECT_TRUE(a.x == b.x || a.y == b.y) << "step " << i << " is not at a right angle";
+        }
         for (std::size_t k = 0; k < boxes.size(); ++k)
             EXPECT_FALSE(crosses(a, b, boxes[k].box)) << "step " << i << " crosses entity " << k;
     }
-    // Out of the left edge and back into it, as connection point 8 faces.
-    const std::size_t n = route.points.size();
-    EXPECT_LT(route.points[1].x, link.begin.x);
-    EXPECT_EQ(route.points[1].y, link.begin.y);
-    EXPECT_LT(route.points[n - 2].x, link.end.x);
-    EXPECT_EQ(route.points[n - 2].y, link.end.y);
     EXPECT_NEAR(route.label.Width(), link.labelWidth, 1e-12);
     EXPECT_NEAR(route.label.Height(), link.labelHeight, 1e-12);
     for (std::size_t k = 0; k < boxes.size(); ++k)

@@ -106,6 +106,28 @@ TEST_F(ListingCommand, EachPressWritesAWorkbookBesideTheDrawingAndLeavesTheDrawi
     EXPECT_TRUE(switches.cells.empty());
 }
 
+// The listings print on A4 with the header atop every page: the objects'
+// three columns upright, the procedures' five, with the long header of the
+// regulation reference, across the page.
+TEST_F(ListingCommand, ListingsPrintOnA4WithTheHeaderOnEveryPage)
+{
+    const RunResult run = kalemar({"--press", "btnSAVE", "--choose", "rgTYPE=1", "--press", "btnSAVE",
+                                   "--press", "btnClose"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    struct Case {
+        const char* book;
+        const char* print;
+    };
+    const Case cases[] = {{"Book1.xlsx", "portrait 1 0 $1:$1"}, {"Book2.xlsx", "landscape 1 0 $1:$1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book);
+        const testsupport::WorkbookFacts facts = testsupport::ReadWorkbookWithOpenpyxl(folder.File(c.book).string());
+        ASSERT_EQ(facts.error, "");
+        EXPECT_EQ(facts.paper, "9") << "A4";
+        EXPECT_EQ(facts.print, c.print);
+    }
+}
+
 TEST_F(ListingCommand, AWorkbookThatCannotBeWrittenIsReportedAndNothingIsLeftBehind)
 {
     // The folder of the drawing takes no new file. Permissions do not bind

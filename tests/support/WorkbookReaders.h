@@ -25,6 +25,7 @@ struct WorkbookFacts {
     std::map<std::string, double> widths; // column letter -> width as stored
     std::map<int, double> heights;   // row -> height in points, for rows given one
     std::string print;               // "landscape 1 0 $1:$1": orientation, pages wide and tall, title rows
+    std::string paper;               // the paper code: "9" A4, "1" US Letter; "-" when the sheet sets none
     std::set<std::string> bold;      // cells shown bold, "A1"
     std::map<std::pair<int, int>, std::string> types; // (row, column) -> openpyxl's data type
     CellGrid cells;

@@ -11,6 +11,7 @@ value are written as \\t, \\n, \\r and \\\\.
     width   COLUMN  WIDTH   (columns given a width)
     height  ROW     HEIGHT  (rows given a height, in points)
     print   ORIENTATION PAGES-WIDE PAGES-TALL TITLE-ROWS
+    paper   SIZE            (the page set-up's paper code: 9 is A4, 1 US Letter; - when unset)
     bold    CELL            (cells shown bold)
     cell    ROW COLUMN TYPE VALUE   (non-empty cells; TYPE is openpyxl's: s text, n number, ...)
 """
@@ -53,6 +54,7 @@ def main(path):
         return ("1" if count is None else str(count)) if fitting else "-"
     print("print\t%s\t%s\t%s\t%s" % (sheet.page_setup.orientation, pages(sheet.page_setup.fitToWidth),
                                      pages(sheet.page_setup.fitToHeight), sheet.print_title_rows or "-"))
+    print("paper\t%s" % (sheet.page_setup.paperSize or "-"))
     for letter, dimension in sorted(sheet.column_dimensions.items()):
         if dimension.customWidth:
             print("width\t%s\t%r" % (letter, dimension.width))

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -18,6 +20,12 @@ namespace excel {
 namespace {
 
 constexpr int HeaderRow = 1;
+// The paper code of A4 in a sheet's page set-up, its width, and the margins
+// the spreadsheet application gives a new sheet.
+constexpr std::uint8_t PaperA4 = 9;
+constexpr double A4WidthInches = 210 / 25.4;
+constexpr double SideMarginInches = 0.7;
+constexpr double EndMarginInches = 0.75;
 
 bool isMultiLine(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -141,7 +149,8 @@ void writeCells(lxw_worksheet* worksheet, const Worksheet& sheet, const CellForm
     }
 }
 
-void fitColumns(lxw_worksheet* worksheet, const Worksheet& sheet)
+// Each column's width in character units, as wide as its longest line.
+std::map<int, double> columnWidths(const Worksheet& sheet)
 {
     std::map<int, double> widths;
     for (const auto& [address, text] : sheet.Cells()) {
@@ -149,6 +158,11 @@ void fitColumns(lxw_worksheet* worksheet, const Worksheet& sheet)
         double& widest = widths[address.second];
         widest = std::max(widest, width);
     }
+    return widths;
+}
+
+void fitColumns(lxw_worksheet* worksheet, const std::map<int, double>& widths)
+{
     for (const auto& [column, width] : widths) {
         const auto index = static_cast<lxw_col_t>(column - 1);
         check(worksheet_set_column(worksheet, index, index, width, nullptr), "column width");
@@ -189,11 +203,29 @@ void markUsedRange(lxw_worksheet* worksheet, const Worksheet& sheet)
     }
 }
 
-// A listing is wide: printed across the page, every column on one sheet of
-// paper, as many sheets down as the rows need.
-void setUpPrinting(lxw_worksheet* worksheet)
+// A column of `width` characters on screen and on paper: whole pixels of a
+// seven-pixel digit and five pixels of padding, at 96 pixels an inch.
+double columnInches(double width)
 {
-    worksheet_set_landscape(worksheet);
+    return (std::floor(width * 7 + 0.5) + 5) / 96;
+}
+
+// Printed on A4, every column on one sheet of paper and as many sheets down as
+// the rows need: upright while the columns fit between the margins of an
+// upright page, across the page when they are wider.
+void setUpPrinting(lxw_worksheet* worksheet, const Worksheet& sheet, const std::map<int, double>& widths)
+{
+    double inches = 0;
+    for (int column = 1; column <= sheet.LastColumn(); ++column) {
+        const auto width = widths.find(column);
+        inches += columnInches(width != widths.end() ? width->second : LXW_DEF_COL_WIDTH);
+    }
+    worksheet_set_paper(worksheet, PaperA4);
+    worksheet_set_margins(worksheet, SideMarginInches, SideMarginInches, EndMarginInches, EndMarginInches);
+    if (inches > A4WidthInches - 2 * SideMarginInches)
+        worksheet_set_landscape(worksheet);
+    else
+        worksheet_set_portrait(worksheet);
     worksheet_fit_to_pages(worksheet, 1, 0);
 }
 
@@ -211,10 +243,11 @@ void WriteWorkbookFile(const Worksheet& sheet, const std::string& path, const st
         throw ExcelError("the worksheet cannot be added (out of memory)");
     const CellFormats formats(book.Get());
     writeCells(worksheet, sheet, formats);
-    fitColumns(worksheet, sheet);
+    const std::map<int, double> widths = columnWidths(sheet);
+    fitColumns(worksheet, widths);
     fitRows(worksheet, sheet);
     markUsedRange(worksheet, sheet);
-    setUpPrinting(worksheet);
+    setUpPrinting(worksheet, sheet, widths);
     book.Close();
 }
 

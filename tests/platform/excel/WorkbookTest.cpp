@@ -83,6 +83,41 @@ TEST(Workbook, HeaderIsBoldFrozenAndFilteredAndTheTitleNamesTheDrawing)
     EXPECT_EQ(facts.filter, "A1:E4");
     EXPECT_EQ(facts.ignored, std::vector<std::string>{"A1:E4"});
     EXPECT_EQ(facts.print, "landscape 1 0 $1:$1");
+    EXPECT_EQ(facts.paper, "9");
+}
+
+// A4 always; upright while the columns fit between the margins of an upright
+// A4 page (210 mm less 2 x 0.7 inch, 659 pixels of 96 an inch), across the
+// page when they are wider; one page wide; the header atop every page.
+TEST(Workbook, PrintsOnA4UprightUnlessTheColumnsAreWider)
+{
+    struct Case {
+        const char* what;
+        CellGrid rows;
+        const char* print;
+    };
+    const std::string longText(100, 'x');
+    const Case cases[] = {
+        {"two short columns", {{"A", "B"}, {"1", "2"}}, "portrait 1 0 $1:$1"},
+        // 8 columns of the default 64 pixels: 512 pixels.
+        {"eight default columns", {{"1", "2", "3", "4", "5", "6", "7", "8"}}, "portrait 1 0 $1:$1"},
+        // 11 default columns: 704 pixels.
+        {"eleven default columns", {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}}, "landscape 1 0 $1:$1"},
+        {"one column of a hundred characters", {{"A"}, {longText}}, "landscape 1 0 $1:$1"},
+        {"the procedures' header", {kListing.front()}, "landscape 1 0 $1:$1"},
+        {"no header", {{}, {"1.1", "x"}}, "portrait 1 0 -"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir folder;
+        excel::Application excel = application(folder.Path());
+        excel.GetWorkbooks().Add();
+        writeRows(excel, c.rows);
+        const testsupport::WorkbookFacts facts = testsupport::ReadWorkbookWithOpenpyxl(excel.Release().at(0));
+        ASSERT_EQ(facts.error, "");
+        EXPECT_EQ(facts.paper, "9");
+        EXPECT_EQ(facts.print, c.print);
+    }
 }
 
 TEST(Workbook, ColumnsFitTheirLongestLineCountedInCharacters)

@@ -216,7 +216,10 @@ TEST_F(NewDrawing, ResizedEntityIsDrawnAtItsNewHeightWithItsPartsInside) {
     // vsd2raw prints four decimals of an inch.
     EXPECT_NEAR(bottom - top, 17 * mm, 0.002);
     EXPECT_NEAR(right - left, entity.Cells("Width").ResultIU(), 0.002);
-    EXPECT_NEAR(pageHeight - bottom, 5 - 17 * mm / 2, 0.002) << "the lower edge stays centred on the pin";
+    // The bundled entity's pin is the middle of its top edge, so that the
+    // tops of entities dropped in a row line up whatever their heights.
+    EXPECT_NEAR(pageHeight - top, 5, 0.002) << "the top edge stays on the pin";
+    EXPECT_NEAR(pageHeight - bottom, 5 - 17 * mm, 0.002) << "the entity grows downwards from its pin";
 }
 
 TEST_F(NewDrawing, GluedConnectorEndsOnTheConnectionPointsAndFollowsThem) {
