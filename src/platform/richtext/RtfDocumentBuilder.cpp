@@ -2,27 +2,35 @@
 
 #include <algorithm>
 
+#include <QStringList>
+
 #include "platform/richtext/CodePage.h"
 
 namespace richtext {
 
 namespace {
 
-constexpr int kMaxHalfPoints = 3276; // 1638 points, the largest size Word takes
-
 bool isCodePage(int number)
 {
     return number > 0 && number <= 0xFFFF;
 }
 
-bool switchedOn(bool hasParameter, int parameter)
+bool isSymbolFontName(const QString& name)
 {
-    return !hasParameter || parameter != 0;
+    static const QStringList names = {QStringLiteral("Symbol"), QStringLiteral("Wingdings"),
+                                      QStringLiteral("Wingdings 2"), QStringLiteral("Wingdings 3"),
+                                      QStringLiteral("Webdings")};
+    return names.contains(name, Qt::CaseInsensitive);
 }
+
+constexpr int kSymbolCharset = 2;
 
 } // namespace
 
-RtfDocumentBuilder::RtfDocumentBuilder() : ansiCodePage_(kWindowsLatin1) {}
+RtfDocumentBuilder::RtfDocumentBuilder()
+    : ansiCodePage_(kWindowsLatin1), lists_([this](int font) { return fontInfo(font); })
+{
+}
 
 void RtfDocumentBuilder::OpenGroup()
 {
@@ -35,10 +43,26 @@ void RtfDocumentBuilder::CloseGroup()
         // An entry without its closing semicolon ends with its group.
         finishFontEntry();
     }
+    const GroupState closing = state();
     if (groups_.size() == 1) {
-        endAlignment_ = state().alignment;
+        endParagraph_ = closing.paragraph;
     }
     groups_.pop_back();
+    closingDestination(closing);
+}
+
+// A list table is read once its group ends; a \pn group gives its list to
+// the paragraph around it, where it stays until \pard.
+void RtfDocumentBuilder::closingDestination(const GroupState& closing)
+{
+    if (groups_.empty() || closing.destination == state().destination) {
+        return;
+    }
+    if (closing.destination == Destination::ListTable) {
+        lists_.EndListTable();
+    } else if (closing.destination == Destination::Numbering) {
+        state().paragraph.numbering = lists_.EndNumbering(fontInEffect());
+    }
 }
 
 void RtfDocumentBuilder::SkipGroup()
@@ -58,18 +82,44 @@ void RtfDocumentBuilder::Byte(std::uint8_t byte)
     case Destination::ColourTable:
         colourByte(byte);
         break;
-    case Destination::Skip:
-    case Destination::AnsiAlternative:
+    case Destination::LevelText:
+        lists_.LevelTextByte(byte);
+        break;
+    case Destination::ListText:
+        for (const QChar unit : DecodeCodePage(QByteArray(1, static_cast<char>(byte)), codePageOfFont(fontInEffect()))) {
+            listTextUnit(unit);
+        }
+        break;
+    case Destination::NumberingBefore:
+    case Destination::NumberingAfter:
+        lists_.NumberingTextByte(state().destination == Destination::NumberingAfter, byte);
+        break;
+    default:
         break;
     }
 }
 
 void RtfDocumentBuilder::Unit(char16_t unit)
 {
-    if (state().destination == Destination::Body) {
+    switch (state().destination) {
+    case Destination::Body:
         bodyUnit(unit);
-    } else if (state().destination == Destination::FontTable) {
+        break;
+    case Destination::FontTable:
         fontNameUnit(unit);
+        break;
+    case Destination::LevelText:
+        lists_.LevelTextUnit(unit);
+        break;
+    case Destination::ListText:
+        listTextUnit(QChar(unit));
+        break;
+    case Destination::NumberingBefore:
+    case Destination::NumberingAfter:
+        lists_.NumberingTextUnit(state().destination == Destination::NumberingAfter, unit);
+        break;
+    default:
+        break;
     }
 }
 
@@ -92,7 +142,7 @@ void RtfDocumentBuilder::Symbol(char symbol)
         break;
     case '\n':
     case '\r':
-        paragraphWord(RtfWord::Paragraph);
+        bodyWord(RtfWord::Paragraph, false, 0);
         break;
     default:
         break;
@@ -102,6 +152,53 @@ void RtfDocumentBuilder::Symbol(char symbol)
 void RtfDocumentBuilder::Word(const KnownWord& word, bool hasParameter, int parameter)
 {
     switch (word.word) {
+    case RtfWord::Line:
+        Unit(QChar::LineSeparator);
+        return;
+    case RtfWord::Tab:
+    case RtfWord::Cell:
+        Unit(u'\t');
+        return;
+    case RtfWord::Special:
+        Unit(word.character);
+        return;
+    case RtfWord::UnicodeSkip:
+        state().fallbackLength = hasParameter ? std::max(parameter, 0) : 1;
+        return;
+    default:
+        break;
+    }
+    documentWord(word.word, parameter);
+    destinationWord(word.word);
+    switch (state().destination) {
+    case Destination::FontTable:
+    case Destination::ColourTable:
+        tableWord(word.word, parameter);
+        break;
+    case Destination::ListTable:
+    case Destination::LevelText:
+        lists_.ListTableWord(word.word, parameter);
+        break;
+    case Destination::ListOverrides:
+        lists_.OverrideWord(word.word, parameter);
+        break;
+    case Destination::Numbering:
+    case Destination::NumberingBefore:
+    case Destination::NumberingAfter:
+        lists_.NumberingWord(word.word, hasParameter, parameter);
+        break;
+    case Destination::Body:
+    case Destination::ListText:
+        bodyWord(word.word, hasParameter, parameter);
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfDocumentBuilder::documentWord(RtfWord word, int parameter)
+{
+    switch (word) {
     case RtfWord::Ansi:
         ansiCodePage_ = kWindowsLatin1;
         break;
@@ -122,21 +219,7 @@ void RtfDocumentBuilder::Word(const KnownWord& word, bool hasParameter, int para
     case RtfWord::DefaultFont:
         defaultFont_ = parameter;
         break;
-    case RtfWord::Line:
-        Unit(QChar::LineSeparator);
-        break;
-    case RtfWord::Tab:
-    case RtfWord::Cell:
-        Unit(u'\t');
-        break;
-    case RtfWord::Special:
-        Unit(word.character);
-        break;
     default:
-        destinationWord(word.word);
-        tableWord(word.word, parameter);
-        characterWord(word.word, hasParameter, parameter);
-        paragraphWord(word.word);
         break;
     }
 }
@@ -146,29 +229,51 @@ void RtfDocumentBuilder::Word(const KnownWord& word, bool hasParameter, int para
 void RtfDocumentBuilder::destinationWord(RtfWord word)
 {
     Destination& destination = state().destination;
+    const auto enter = [&](Destination from, Destination to) {
+        if (destination == from) {
+            destination = to;
+        }
+    };
     switch (word) {
     case RtfWord::FontTable:
-        if (destination == Destination::Body) {
-            destination = Destination::FontTable;
-        }
+        enter(Destination::Body, Destination::FontTable);
         break;
     case RtfWord::ColourTable:
+        enter(Destination::Body, Destination::ColourTable);
+        break;
+    case RtfWord::ListTable:
+        enter(Destination::Body, Destination::ListTable);
+        break;
+    case RtfWord::LevelText:
+        enter(Destination::ListTable, Destination::LevelText);
+        break;
+    case RtfWord::ListOverrideTable:
+        enter(Destination::Body, Destination::ListOverrides);
+        break;
+    case RtfWord::ListText:
+        enter(Destination::Body, Destination::ListText);
+        break;
+    case RtfWord::Numbering:
         if (destination == Destination::Body) {
-            destination = Destination::ColourTable;
+            destination = Destination::Numbering;
+            lists_.BeginNumbering();
         }
+        break;
+    case RtfWord::NumberingBefore:
+    case RtfWord::NumberingAfter:
+        // Outside a \pn (in a section's \pnseclvl) they hold nothing to show.
+        destination = destination != Destination::Numbering ? Destination::Skip
+                      : word == RtfWord::NumberingAfter     ? Destination::NumberingAfter
+                                                            : Destination::NumberingBefore;
         break;
     case RtfWord::SkippedDestination:
         destination = Destination::Skip;
         break;
     case RtfWord::AlternativeText:
-        if (destination == Destination::Body) {
-            destination = Destination::AnsiAlternative;
-        }
+        enter(Destination::Body, Destination::AnsiAlternative);
         break;
     case RtfWord::UnicodeText:
-        if (destination == Destination::AnsiAlternative) {
-            destination = Destination::Body;
-        }
+        enter(Destination::AnsiAlternative, Destination::Body);
         break;
     default:
         break;
@@ -177,8 +282,7 @@ void RtfDocumentBuilder::destinationWord(RtfWord word)
 
 void RtfDocumentBuilder::tableWord(RtfWord word, int parameter)
 {
-    const Destination destination = state().destination;
-    if (destination == Destination::FontTable) {
+    if (state().destination == Destination::FontTable) {
         if (word == RtfWord::Font) {
             beginFontEntry(parameter);
         } else if (word == RtfWord::FontCharset) {
@@ -186,90 +290,46 @@ void RtfDocumentBuilder::tableWord(RtfWord word, int parameter)
         } else if (word == RtfWord::FontCodePage) {
             fontEntry_.codePage = parameter;
         }
-    } else if (destination == Destination::ColourTable) {
-        const auto component = static_cast<std::uint8_t>(std::clamp(parameter, 0, 255));
-        if (word == RtfWord::Red) {
-            colourEntry_.red = component;
-        } else if (word == RtfWord::Green) {
-            colourEntry_.green = component;
-        } else if (word == RtfWord::Blue) {
-            colourEntry_.blue = component;
-        }
-        colourEntrySet_ = colourEntrySet_ || word == RtfWord::Red || word == RtfWord::Green || word == RtfWord::Blue;
+        return;
     }
+    const auto component = static_cast<std::uint8_t>(std::clamp(parameter, 0, 255));
+    if (word == RtfWord::Red) {
+        colourEntry_.red = component;
+    } else if (word == RtfWord::Green) {
+        colourEntry_.green = component;
+    } else if (word == RtfWord::Blue) {
+        colourEntry_.blue = component;
+    }
+    colourEntrySet_ = colourEntrySet_ || word == RtfWord::Red || word == RtfWord::Green || word == RtfWord::Blue;
 }
 
-void RtfDocumentBuilder::characterWord(RtfWord word, bool hasParameter, int parameter)
+// Character, paragraph and page words; the page is the document's, so its
+// words count only in the body.
+void RtfDocumentBuilder::bodyWord(RtfWord word, bool hasParameter, int parameter)
 {
     GroupState& current = state();
-    switch (word) {
-    case RtfWord::Plain:
-        current.bold = current.italic = current.underline = false;
-        current.halfPoints = 0;
-        current.colour = 0;
-        current.font = -1;
-        break;
-    case RtfWord::Bold:
-        current.bold = switchedOn(hasParameter, parameter);
-        break;
-    case RtfWord::Italic:
-        current.italic = switchedOn(hasParameter, parameter);
-        break;
-    case RtfWord::Underline:
-        current.underline = switchedOn(hasParameter, parameter);
-        break;
-    case RtfWord::UnderlineNone:
-        current.underline = false;
-        break;
-    case RtfWord::FontSize:
-        current.halfPoints = hasParameter ? std::clamp(parameter, 0, kMaxHalfPoints) : 24;
-        break;
-    case RtfWord::Colour:
-        current.colour = std::max(parameter, 0);
-        break;
-    case RtfWord::Font:
-        if (current.destination != Destination::FontTable) {
-            current.font = std::max(parameter, 0);
-        }
-        break;
-    case RtfWord::UnicodeSkip:
-        current.fallbackLength = hasParameter ? std::max(parameter, 0) : 1;
-        break;
-    default:
-        break;
+    if (ApplyCharacterWord(current.character, word, hasParameter, parameter)) {
+        return;
     }
-}
-
-void RtfDocumentBuilder::paragraphWord(RtfWord word)
-{
-    Alignment& alignment = state().alignment;
-    switch (word) {
-    case RtfWord::ParagraphDefault:
-    case RtfWord::AlignLeft:
-        alignment = Alignment::Left;
-        break;
-    case RtfWord::AlignCenter:
-        alignment = Alignment::Center;
-        break;
-    case RtfWord::AlignRight:
-        alignment = Alignment::Right;
-        break;
-    case RtfWord::AlignJustify:
-        alignment = Alignment::Justify;
-        break;
-    case RtfWord::Paragraph:
-        if (state().destination == Destination::Body) {
+    if (word == RtfWord::Paragraph) {
+        if (current.destination == Destination::Body) {
             endParagraph();
         }
-        break;
-    default:
-        break;
+        return;
+    }
+    if (ApplyParagraphWord(current.paragraph, word, hasParameter, parameter) ||
+        current.destination != Destination::Body) {
+        return;
+    }
+    PageSetup page = page_.value_or(PageSetup());
+    if (ApplyPageWord(page, word, parameter)) {
+        page_ = page;
     }
 }
 
 int RtfDocumentBuilder::fontInEffect() const
 {
-    return state().font >= 0 ? state().font : defaultFont_;
+    return state().character.font >= 0 ? state().character.font : defaultFont_;
 }
 
 int RtfDocumentBuilder::codePageOfFont(int font) const
@@ -285,16 +345,33 @@ int RtfDocumentBuilder::codePageOfFont(int font) const
     return ofCharset > 0 ? ofCharset : ansiCodePage_;
 }
 
+RtfListReader::FontInfo RtfDocumentBuilder::fontInfo(int font) const
+{
+    const int number = font >= 0 ? font : defaultFont_;
+    const auto found = fonts_.find(number);
+    const bool symbol = found != fonts_.end() &&
+                        (found->second.charset == kSymbolCharset || isSymbolFontName(found->second.name));
+    return RtfListReader::FontInfo{codePageOfFont(number), symbol};
+}
+
+std::optional<Rgb> RtfDocumentBuilder::colourAt(int index) const
+{
+    return static_cast<std::size_t>(index) < colours_.size() ? colours_[static_cast<std::size_t>(index)] : std::nullopt;
+}
+
 TextFormat RtfDocumentBuilder::currentFormat() const
 {
-    const GroupState& current = state();
+    const CharacterState& current = state().character;
     TextFormat format;
     format.bold = current.bold;
     format.italic = current.italic;
     format.underline = current.underline;
+    format.strike = current.strike;
+    format.position = current.position;
     format.halfPoints = current.halfPoints;
-    if (static_cast<std::size_t>(current.colour) < colours_.size()) {
-        format.colour = colours_[static_cast<std::size_t>(current.colour)];
+    format.colour = colourAt(current.colour);
+    if (current.highlight > 0) {
+        format.highlight = colourAt(current.highlight);
     }
     if (const auto found = fonts_.find(fontInEffect()); found != fonts_.end()) {
         format.fontFamily = found->second.name;
@@ -348,6 +425,14 @@ void RtfDocumentBuilder::bodyUnit(char16_t unit)
     document_.paragraphs.back().runs.back().text += QChar(unit);
 }
 
+void RtfDocumentBuilder::listTextUnit(QChar unit)
+{
+    if (!numberText_) {
+        numberText_ = TextRun{QString(), currentFormat()};
+    }
+    numberText_->text += unit;
+}
+
 // A paragraph ends at its \par; the document's last \par opens no empty
 // paragraph after it, as in every word processor's files.
 void RtfDocumentBuilder::endParagraph()
@@ -356,8 +441,29 @@ void RtfDocumentBuilder::endParagraph()
     if (paragraphClosed_) {
         document_.paragraphs.emplace_back();
     }
-    document_.paragraphs.back().alignment = state().alignment;
+    finishParagraph(document_.paragraphs.back(), state().paragraph);
     paragraphClosed_ = true;
+}
+
+// The paragraph's properties are those in effect at its end. A list item
+// without indents of its own takes its level's; the number that a writer put
+// before it as text (\listtext, \pntext) is dropped when its list numbers it.
+void RtfDocumentBuilder::finishParagraph(Paragraph& paragraph, const ParagraphState& paragraphState)
+{
+    paragraph.format = paragraphState.format;
+    const RtfListReader::Item item = lists_.Resolve(paragraphState, document_);
+    paragraph.list = item.list;
+    paragraph.listLevel = item.level;
+    if (item.list >= 0 && !paragraphState.leftIndentSet) {
+        paragraph.format.leftIndent = item.definition.leftIndent;
+    }
+    if (item.list >= 0 && !paragraphState.firstLineIndentSet) {
+        paragraph.format.firstLineIndent = item.definition.firstLineIndent;
+    }
+    if (numberText_ && !item.numberedByList) {
+        paragraph.runs.insert(paragraph.runs.begin(), *numberText_);
+    }
+    numberText_.reset();
 }
 
 void RtfDocumentBuilder::beginFontEntry(int number)
@@ -424,16 +530,17 @@ RichDocument RtfDocumentBuilder::Finish()
 {
     flushBytes();
     if (!groups_.empty()) {
-        endAlignment_ = state().alignment;
+        endParagraph_ = state().paragraph;
     }
     if (!paragraphClosed_) {
-        document_.paragraphs.back().alignment = endAlignment_;
+        finishParagraph(document_.paragraphs.back(), endParagraph_);
     }
     for (Paragraph& paragraph : document_.paragraphs) {
         for (TextRun& run : paragraph.runs) {
             run.text = CleanText(run.text);
         }
     }
+    document_.page = page_;
     Normalize(document_);
     return document_;
 }
