@@ -61,7 +61,7 @@ void RtfDocumentBuilder::closingDestination(const GroupState& closing)
     if (closing.destination == Destination::ListTable) {
         lists_.EndListTable();
     } else if (closing.destination == Destination::Numbering) {
-        state().paragraph.numbering = lists_.EndNumbering(fontInEffect());
+        state().paragraph.numbering = lists_.EndNumbering(state().character.font);
     }
 }
 
@@ -345,13 +345,17 @@ int RtfDocumentBuilder::codePageOfFont(int font) const
     return ofCharset > 0 ? ofCharset : ansiCodePage_;
 }
 
+// Only a font named for it makes a list's mark a symbol font's character;
+// without one, the mark is in the code page of the document's default font.
 RtfListReader::FontInfo RtfDocumentBuilder::fontInfo(int font) const
 {
-    const int number = font >= 0 ? font : defaultFont_;
-    const auto found = fonts_.find(number);
+    if (font < 0) {
+        return RtfListReader::FontInfo{codePageOfFont(defaultFont_), false};
+    }
+    const auto found = fonts_.find(font);
     const bool symbol = found != fonts_.end() &&
                         (found->second.charset == kSymbolCharset || isSymbolFontName(found->second.name));
-    return RtfListReader::FontInfo{codePageOfFont(number), symbol};
+    return RtfListReader::FontInfo{codePageOfFont(font), symbol};
 }
 
 std::optional<Rgb> RtfDocumentBuilder::colourAt(int index) const

@@ -207,7 +207,8 @@ bool ApplyCharacterWord(CharacterState& state, RtfWord word, bool hasParameter, 
         state.strike = switchedOn(hasParameter, parameter);
         return true;
     case RtfWord::FontSize:
-        state.halfPoints = hasParameter ? std::clamp(parameter, 0, kMaxHalfPoints) : kRtfDefaultHalfPoints;
+        // A size of nothing is no size: RTF's own applies.
+        state.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, kMaxHalfPoints) : kRtfDefaultHalfPoints;
         return true;
     case RtfWord::Colour:
         state.colour = std::max(parameter, 0);

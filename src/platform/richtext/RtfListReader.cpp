@@ -14,6 +14,7 @@ constexpr std::size_t kMaxLists = 1024;
 constexpr int kMaxStart = 32767;
 constexpr int kMaxLength = 31680;
 constexpr int kNoNumber = 255; // \levelnfc of a level that shows no number
+constexpr int kMaxLevelText = 255; // \leveltext holds its length in one byte
 
 char16_t symbolBullet(char16_t low)
 {
@@ -52,12 +53,12 @@ ListNumbering numberingOf(int levelNumbering)
 }
 
 // A number's pattern keeps its placeholders (U+0000 to U+0008) and the text
-// around them as a paragraph would.
+// around them as a paragraph would, and no more of it than \leveltext holds.
 QString cleanPattern(const QString& pattern)
 {
     QString clean;
     QString segment;
-    for (const QChar character : pattern) {
+    for (const QChar character : pattern.left(kMaxLevelText)) {
         if (character.unicode() < kListLevels) {
             clean += CleanText(segment);
             segment.clear();
@@ -190,7 +191,8 @@ void RtfListReader::finishLevel()
         text.chop(1);
     }
     level_->numbering = numberingOf(levelNumbering_);
-    level_->text = level_->numbering == ListNumbering::Bullet ? UnicodeBullet(CleanText(text)) : cleanPattern(text);
+    level_->text = level_->numbering == ListNumbering::Bullet ? UnicodeBullet(CleanText(text.left(kMaxLevelText)))
+                                                              : cleanPattern(text);
     if (list_ && list_->levels.size() < kListLevels) {
         list_->levels.push_back(
             RtfLevel{levelNumbering_ == kNoNumber ? std::nullopt : std::optional<ListLevel>(*level_), levelFont_});
@@ -375,10 +377,10 @@ RtfListReader::Item RtfListReader::resolveNumbering(const ParagraphState& paragr
         definition.start = spec.start;
         if (spec.kind == NumberingSpec::Kind::Bullet) {
             definition.numbering = ListNumbering::Bullet;
-            definition.text = spec.before.isEmpty() ? QStringLiteral("\u2022") : spec.before;
+            definition.text = spec.before.isEmpty() ? QStringLiteral("\u2022") : CleanText(spec.before.left(kMaxLevelText));
         } else {
             definition.numbering = spec.numbering;
-            definition.text = spec.before + QChar(static_cast<char16_t>(level)) + spec.after;
+            definition.text = cleanPattern(spec.before + QChar(static_cast<char16_t>(level)) + spec.after);
         }
     }
     item.list = numberingList_;

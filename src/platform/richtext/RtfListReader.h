@@ -74,7 +74,7 @@ public:
     void NumberingWord(RtfWord word, bool hasParameter, int parameter);
     void NumberingTextByte(bool after, std::uint8_t byte);
     void NumberingTextUnit(bool after, char16_t unit);
-    // `font` is the paragraph's when the group names none.
+    // `font` is the paragraph's when the group names none (-1: none).
     NumberingSpec EndNumbering(int font);
 
     // The list item a paragraph is, from its list words; a list is added to
