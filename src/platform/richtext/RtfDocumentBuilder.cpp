@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QStringList>
-
 #include "platform/richtext/CodePage.h"
 
 namespace richtext {
@@ -15,20 +13,10 @@ bool isCodePage(int number)
     return number > 0 && number <= 0xFFFF;
 }
 
-bool isSymbolFontName(const QString& name)
-{
-    static const QStringList names = {QStringLiteral("Symbol"), QStringLiteral("Wingdings"),
-                                      QStringLiteral("Wingdings 2"), QStringLiteral("Wingdings 3"),
-                                      QStringLiteral("Webdings")};
-    return names.contains(name, Qt::CaseInsensitive);
-}
-
-constexpr int kSymbolCharset = 2;
-
 } // namespace
 
 RtfDocumentBuilder::RtfDocumentBuilder()
-    : ansiCodePage_(kWindowsLatin1), lists_([this](int font) { return fontInfo(font); })
+    : ansiCodePage_(kWindowsLatin1), fonts_(ansiCodePage_), lists_([this](int font) { return fontInfo(font); })
 {
 }
 
@@ -39,9 +27,8 @@ void RtfDocumentBuilder::OpenGroup()
 
 void RtfDocumentBuilder::CloseGroup()
 {
-    if (state().destination == Destination::FontTable && fontNumber_ >= 0) {
-        // An entry without its closing semicolon ends with its group.
-        finishFontEntry();
+    if (state().destination == Destination::FontTable) {
+        fonts_.EndGroup();
     }
     const GroupState closing = state();
     if (groups_.size() == 1) {
@@ -77,10 +64,10 @@ void RtfDocumentBuilder::Byte(std::uint8_t byte)
         bodyByte(byte);
         break;
     case Destination::FontTable:
-        fontNameByte(byte);
+        fonts_.Byte(byte);
         break;
     case Destination::ColourTable:
-        colourByte(byte);
+        colours_.Byte(byte);
         break;
     case Destination::LevelText:
         lists_.LevelTextByte(byte);
@@ -106,7 +93,7 @@ void RtfDocumentBuilder::Unit(char16_t unit)
         bodyUnit(unit);
         break;
     case Destination::FontTable:
-        fontNameUnit(unit);
+        fonts_.Unit(unit);
         break;
     case Destination::LevelText:
         lists_.LevelTextUnit(unit);
@@ -172,8 +159,10 @@ void RtfDocumentBuilder::Word(const KnownWord& word, bool hasParameter, int para
     destinationWord(word.word);
     switch (state().destination) {
     case Destination::FontTable:
+        fonts_.Word(word.word, parameter);
+        break;
     case Destination::ColourTable:
-        tableWord(word.word, parameter);
+        colours_.Word(word.word, parameter);
         break;
     case Destination::ListTable:
     case Destination::LevelText:
@@ -280,29 +269,6 @@ void RtfDocumentBuilder::destinationWord(RtfWord word)
     }
 }
 
-void RtfDocumentBuilder::tableWord(RtfWord word, int parameter)
-{
-    if (state().destination == Destination::FontTable) {
-        if (word == RtfWord::Font) {
-            beginFontEntry(parameter);
-        } else if (word == RtfWord::FontCharset) {
-            fontEntry_.charset = parameter;
-        } else if (word == RtfWord::FontCodePage) {
-            fontEntry_.codePage = parameter;
-        }
-        return;
-    }
-    const auto component = static_cast<std::uint8_t>(std::clamp(parameter, 0, 255));
-    if (word == RtfWord::Red) {
-        colourEntry_.red = component;
-    } else if (word == RtfWord::Green) {
-        colourEntry_.green = component;
-    } else if (word == RtfWord::Blue) {
-        colourEntry_.blue = component;
-    }
-    colourEntrySet_ = colourEntrySet_ || word == RtfWord::Red || word == RtfWord::Green || word == RtfWord::Blue;
-}
-
 // Character, paragraph and page words; the page is the document's, so its
 // words count only in the body.
 void RtfDocumentBuilder::bodyWord(RtfWord word, bool hasParameter, int parameter)
@@ -334,15 +300,7 @@ int RtfDocumentBuilder::fontInEffect() const
 
 int RtfDocumentBuilder::codePageOfFont(int font) const
 {
-    const auto found = fonts_.find(font);
-    if (found == fonts_.end()) {
-        return ansiCodePage_;
-    }
-    if (isCodePage(found->second.codePage)) {
-        return found->second.codePage;
-    }
-    const int ofCharset = CodePageOfCharset(found->second.charset);
-    return ofCharset > 0 ? ofCharset : ansiCodePage_;
+    return fonts_.CodePageOf(font);
 }
 
 // Only a font named for it makes a list's mark a symbol font's character;
@@ -352,15 +310,7 @@ RtfListReader::FontInfo RtfDocumentBuilder::fontInfo(int font) const
     if (font < 0) {
         return RtfListReader::FontInfo{codePageOfFont(defaultFont_), false};
     }
-    const auto found = fonts_.find(font);
-    const bool symbol = found != fonts_.end() &&
-                        (found->second.charset == kSymbolCharset || isSymbolFontName(found->second.name));
-    return RtfListReader::FontInfo{codePageOfFont(font), symbol};
-}
-
-std::optional<Rgb> RtfDocumentBuilder::colourAt(int index) const
-{
-    return static_cast<std::size_t>(index) < colours_.size() ? colours_[static_cast<std::size_t>(index)] : std::nullopt;
+    return RtfListReader::FontInfo{codePageOfFont(font), fonts_.IsSymbolFont(font)};
 }
 
 TextFormat RtfDocumentBuilder::currentFormat() const
@@ -373,13 +323,11 @@ TextFormat RtfDocumentBuilder::currentFormat() const
     format.strike = current.strike;
     format.position = current.position;
     format.halfPoints = current.halfPoints;
-    format.colour = colourAt(current.colour);
+    format.colour = colours_.At(current.colour);
     if (current.highlight > 0) {
-        format.highlight = colourAt(current.highlight);
+        format.highlight = colours_.At(current.highlight);
     }
-    if (const auto found = fonts_.find(fontInEffect()); found != fonts_.end()) {
-        format.fontFamily = found->second.name;
-    }
+    format.fontFamily = fonts_.NameOf(fontInEffect());
     return format;
 }
 
@@ -468,66 +416,6 @@ void RtfDocumentBuilder::finishParagraph(Paragraph& paragraph, const ParagraphSt
         paragraph.runs.insert(paragraph.runs.begin(), *numberText_);
     }
     numberText_.reset();
-}
-
-void RtfDocumentBuilder::beginFontEntry(int number)
-{
-    if (fontNumber_ >= 0) {
-        finishFontEntry();
-    }
-    fontNumber_ = std::max(number, 0);
-    fontEntry_ = FontEntry();
-    fontNameBytes_.clear();
-}
-
-void RtfDocumentBuilder::fontNameByte(std::uint8_t byte)
-{
-    if (fontNumber_ < 0) {
-        return;
-    }
-    if (byte == ';') {
-        finishFontEntry();
-    } else {
-        fontNameBytes_.append(static_cast<char>(byte));
-    }
-}
-
-// A semicolon ends a name, so none is kept inside one.
-void RtfDocumentBuilder::fontNameUnit(char16_t unit)
-{
-    if (fontNumber_ < 0 || unit == u';') {
-        return;
-    }
-    flushFontName();
-    fontEntry_.name += QChar(unit);
-}
-
-void RtfDocumentBuilder::flushFontName()
-{
-    if (fontNameBytes_.isEmpty()) {
-        return;
-    }
-    const int codePage = isCodePage(fontEntry_.codePage) ? fontEntry_.codePage : CodePageOfCharset(fontEntry_.charset);
-    fontEntry_.name += DecodeCodePage(fontNameBytes_, codePage > 0 ? codePage : ansiCodePage_);
-    fontNameBytes_.clear();
-}
-
-void RtfDocumentBuilder::finishFontEntry()
-{
-    flushFontName();
-    fontEntry_.name = CleanText(fontEntry_.name).remove(QLatin1Char(';')).trimmed();
-    fonts_[fontNumber_] = fontEntry_;
-    fontNumber_ = -1;
-}
-
-void RtfDocumentBuilder::colourByte(std::uint8_t byte)
-{
-    if (byte != ';') {
-        return;
-    }
-    colours_.push_back(colourEntrySet_ ? std::optional<Rgb>(colourEntry_) : std::nullopt);
-    colourEntry_ = Rgb();
-    colourEntrySet_ = false;
 }
 
 RichDocument RtfDocumentBuilder::Finish()

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/richtext/RichDocument.h"
 #include "platform/richtext/RtfFormatState.h"
 #include "platform/richtext/RtfListReader.h"
+#include "platform/richtext/RtfTables.h"
 #include "platform/richtext/RtfWords.h"
 
 namespace richtext {
@@ -70,18 +70,11 @@ private:
         Destination destination = Destination::Body;
     };
 
-    struct FontEntry {
-        int charset = -1;
-        int codePage = 0; // \cpgN, which outranks the charset
-        QString name;
-    };
-
     GroupState& state() { return groups_.back(); }
     const GroupState& state() const { return groups_.back(); }
 
     void documentWord(RtfWord word, int parameter);
     void destinationWord(RtfWord word);
-    void tableWord(RtfWord word, int parameter);
     void bodyWord(RtfWord word, bool hasParameter, int parameter);
     void closingDestination(const GroupState& closing);
 
@@ -89,7 +82,6 @@ private:
     int codePageOfFont(int font) const;
     RtfListReader::FontInfo fontInfo(int font) const;
     TextFormat currentFormat() const;
-    std::optional<Rgb> colourAt(int index) const;
     void prepareRun();
     void flushBytes();
     void bodyByte(std::uint8_t byte);
@@ -98,26 +90,13 @@ private:
     void endParagraph();
     void finishParagraph(Paragraph& paragraph, const ParagraphState& state);
 
-    void beginFontEntry(int number);
-    void fontNameByte(std::uint8_t byte);
-    void fontNameUnit(char16_t unit);
-    void flushFontName();
-    void finishFontEntry();
-    void colourByte(std::uint8_t byte);
-
     std::vector<GroupState> groups_;
     int ansiCodePage_;
     int defaultFont_ = 0;
-    std::map<int, FontEntry> fonts_;
-    std::vector<std::optional<Rgb>> colours_;
+    RtfFontTable fonts_;
+    RtfColourTable colours_;
     RtfListReader lists_;
     std::optional<PageSetup> page_;
-
-    int fontNumber_ = -1; // the font table entry being read
-    FontEntry fontEntry_;
-    QByteArray fontNameBytes_;
-    Rgb colourEntry_;
-    bool colourEntrySet_ = false;
 
     RichDocument document_;
     bool paragraphClosed_ = false;  // the last paragraph has had its \par
