@@ -25,7 +25,7 @@ struct CharacterState {
 };
 
 // A Word 6 list (\pn): how its paragraphs are marked.
-struct NumberingSpec {
+struct ParagraphNumbering {
     enum class Kind { Bullet, Body, Outline, Continue };
     Kind kind = Kind::Body;
     int outlineLevel = 0; // \pnlvlN less one, for Outline
@@ -33,7 +33,7 @@ struct NumberingSpec {
     int start = 1;
     QString before; // \pntxtb, decoded
     QString after;  // \pntxta
-    bool operator==(const NumberingSpec&) const = default;
+    bool operator==(const ParagraphNumbering&) const = default;
 };
 
 // Paragraph properties of a group, reset by \pard.
@@ -46,7 +46,7 @@ struct ParagraphState {
     TabKind nextTab = TabKind::Left;
     int listOverride = 0; // \lsN; 0: none
     int listLevel = 0;    // \ilvlN
-    std::optional<NumberingSpec> numbering;
+    std::optional<ParagraphNumbering> numbering;
 };
 
 // Applies a character word; false when the word sets no character property.

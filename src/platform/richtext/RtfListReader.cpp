@@ -70,6 +70,24 @@ QString cleanPattern(const QString& pattern)
     return clean + CleanText(segment);
 }
 
+// A Word 6 list's level, indented as the paragraph that first has it.
+ListLevel levelOfNumbering(const ParagraphNumbering& numbering, int level, const ParagraphFormat& format)
+{
+    ListLevel definition;
+    definition.leftIndent = format.leftIndent;
+    definition.firstLineIndent = format.firstLineIndent;
+    definition.start = numbering.start;
+    if (numbering.kind == ParagraphNumbering::Kind::Bullet) {
+        if (!numbering.before.isEmpty()) {
+            definition.text = CleanText(numbering.before.left(kMaxLevelText));
+        }
+        return definition;
+    }
+    definition.numbering = numbering.numbering;
+    definition.text = cleanPattern(numbering.before + QChar(static_cast<char16_t>(level)) + numbering.after);
+    return definition;
+}
+
 int length(int parameter)
 {
     return std::clamp(parameter, -kMaxLength, kMaxLength);
@@ -224,7 +242,7 @@ void RtfListReader::OverrideWord(RtfWord word, int parameter)
 
 void RtfListReader::BeginNumbering()
 {
-    numbering_ = NumberingSpec();
+    numbering_ = ParagraphNumbering();
     numberingFont_ = -1;
     before_.Clear();
     after_.Clear();
@@ -234,19 +252,19 @@ void RtfListReader::NumberingWord(RtfWord word, bool hasParameter, int parameter
 {
     switch (word) {
     case RtfWord::NumberingBullet:
-        numbering_.kind = NumberingSpec::Kind::Bullet;
+        numbering_.kind = ParagraphNumbering::Kind::Bullet;
         break;
     case RtfWord::NumberingBody:
-        numbering_.kind = NumberingSpec::Kind::Body;
+        numbering_.kind = ParagraphNumbering::Kind::Body;
         break;
     case RtfWord::NumberingContinue:
-        numbering_.kind = NumberingSpec::Kind::Continue;
+        numbering_.kind = ParagraphNumbering::Kind::Continue;
         break;
     case RtfWord::NumberingLevel:
         // Levels 10 and 11 are the bulleted and the simple numbered list.
-        numbering_.kind = parameter == 10   ? NumberingSpec::Kind::Bullet
-                          : parameter == 11 ? NumberingSpec::Kind::Body
-                                            : NumberingSpec::Kind::Outline;
+        numbering_.kind = parameter == 10   ? ParagraphNumbering::Kind::Bullet
+                          : parameter == 11 ? ParagraphNumbering::Kind::Body
+                                            : ParagraphNumbering::Kind::Outline;
         numbering_.outlineLevel = std::clamp(hasParameter ? parameter - 1 : 0, 0, kListLevels - 1);
         break;
     case RtfWord::NumberingDecimal:
@@ -285,12 +303,12 @@ void RtfListReader::NumberingTextUnit(bool after, char16_t unit)
     (after ? after_ : before_).AddUnit(unit);
 }
 
-NumberingSpec RtfListReader::EndNumbering(int font)
+ParagraphNumbering RtfListReader::EndNumbering(int font)
 {
     const FontInfo info = fonts_(numberingFont_ >= 0 ? numberingFont_ : font);
     numbering_.before = CleanText(before_.Decode(info.codePage, info.symbol));
     numbering_.after = CleanText(after_.Decode(info.codePage, info.symbol));
-    if (numbering_.kind == NumberingSpec::Kind::Bullet) {
+    if (numbering_.kind == ParagraphNumbering::Kind::Bullet) {
         numbering_.before = UnicodeBullet(numbering_.before);
     }
     return numbering_;
@@ -349,16 +367,16 @@ RtfListReader::Item RtfListReader::resolveOverride(const ParagraphState& paragra
 // \pn (an outline, any level of it); anything else starts a new list.
 RtfListReader::Item RtfListReader::resolveNumbering(const ParagraphState& paragraph, RichDocument& document)
 {
-    const NumberingSpec& spec = *paragraph.numbering;
+    const ParagraphNumbering& carried = *paragraph.numbering;
     Item item;
     item.numberedByList = true;
-    if (spec.kind == NumberingSpec::Kind::Continue) {
+    if (carried.kind == ParagraphNumbering::Kind::Continue) {
         return item; // a paragraph inside a list item, without a number
     }
-    const bool outline = spec.kind == NumberingSpec::Kind::Outline;
+    const bool outline = carried.kind == ParagraphNumbering::Kind::Outline;
     const bool goesOn = lastNumbering_ && numberingList_ >= 0 &&
-                        (*lastNumbering_ == spec || (outline && lastNumbering_->kind == spec.kind));
-    lastNumbering_ = spec;
+                        (*lastNumbering_ == carried || (outline && lastNumbering_->kind == carried.kind));
+    lastNumbering_ = carried;
     if (!goesOn) {
         if (document.lists.size() >= kMaxLists) {
             lastNumbering_.reset();
@@ -368,20 +386,12 @@ RtfListReader::Item RtfListReader::resolveNumbering(const ParagraphState& paragr
         numberingList_ = static_cast<int>(document.lists.size()) - 1;
         numberingLevelsSet_.assign(kListLevels, false);
     }
-    const int level = outline ? spec.outlineLevel : 0;
-    ListLevel& definition = document.lists[static_cast<std::size_t>(numberingList_)].levels[static_cast<std::size_t>(level)];
-    if (!numberingLevelsSet_[static_cast<std::size_t>(level)]) {
-        numberingLevelsSet_[static_cast<std::size_t>(level)] = true;
-        definition.leftIndent = paragraph.format.leftIndent;
-        definition.firstLineIndent = paragraph.format.firstLineIndent;
-        definition.start = spec.start;
-        if (spec.kind == NumberingSpec::Kind::Bullet) {
-            definition.numbering = ListNumbering::Bullet;
-            definition.text = spec.before.isEmpty() ? QStringLiteral("\u2022") : CleanText(spec.before.left(kMaxLevelText));
-        } else {
-            definition.numbering = spec.numbering;
-            definition.text = cleanPattern(spec.before + QChar(static_cast<char16_t>(level)) + spec.after);
-        }
+    const int level = outline ? carried.outlineLevel : 0;
+    const auto levelIndex = static_cast<std::size_t>(level);
+    ListLevel& definition = document.lists[static_cast<std::size_t>(numberingList_)].levels[levelIndex];
+    if (!numberingLevelsSet_[levelIndex]) {
+        numberingLevelsSet_[levelIndex] = true;
+        definition = levelOfNumbering(carried, level, paragraph.format);
     }
     item.list = numberingList_;
     item.level = level;

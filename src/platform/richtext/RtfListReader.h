@@ -75,7 +75,7 @@ public:
     void NumberingTextByte(bool after, std::uint8_t byte);
     void NumberingTextUnit(bool after, char16_t unit);
     // `font` is the paragraph's when the group names none (-1: none).
-    NumberingSpec EndNumbering(int font);
+    ParagraphNumbering EndNumbering(int font);
 
     // The list item a paragraph is, from its list words; a list is added to
     // the document when its first item is met. Called for every paragraph in
@@ -113,11 +113,11 @@ private:
     std::map<int, int> documentLists_; // \listid to the document's list
 
     // Word 6 lists.
-    NumberingSpec numbering_;
+    ParagraphNumbering numbering_;
     int numberingFont_ = -1;
     PendingText before_;
     PendingText after_;
-    std::optional<NumberingSpec> lastNumbering_; // of the paragraph before, when it had one
+    std::optional<ParagraphNumbering> lastNumbering_; // of the paragraph before, when it had one
     int numberingList_ = -1;
     std::vector<bool> numberingLevelsSet_;
 };
