@@ -26,28 +26,35 @@ using namespace richtext;
     std::abort();
 }
 
+// What a reader fills in where the document leaves a size or a family open.
+RichDocument withSizes(RichDocument document, int halfPoints, const QString& family)
+{
+    for (Paragraph& paragraph : document.paragraphs) {
+        for (TextRun& run : paragraph.runs) {
+            run.format.halfPoints = run.format.halfPoints > 0 ? run.format.halfPoints : halfPoints;
+            run.format.fontFamily = run.format.fontFamily.isEmpty() ? family : run.format.fontFamily;
+        }
+    }
+    // Runs that differed only in what was filled in are one run now.
+    Normalize(document);
+    return document;
+}
+
+// RTF's size, where the document names none, is 12 points.
 void requireRtfRoundTrip(const RichDocument& document)
 {
     const QByteArray rtf = WriteRtf(document);
-    if (!(ReadRtf(rtf) == document)) {
+    if (!(ReadRtf(rtf) == withSizes(document, kRtfDefaultHalfPoints, QString()))) {
         fail("written RTF reads back differently", rtf);
     }
 }
 
-// The pane fills in its own font where the document leaves size and family open.
+// The pane fills in its own font where the document leaves size and family
+// open; lists, paragraph properties and the page come back as they went in.
 void requirePaneRoundTrip(const RichDocument& document, QTextDocument& pane)
 {
     ToTextDocument(document, pane);
-    RichDocument expected = document;
-    for (Paragraph& paragraph : expected.paragraphs) {
-        for (TextRun& run : paragraph.runs) {
-            run.format.halfPoints = run.format.halfPoints > 0 ? run.format.halfPoints : 20;
-            run.format.fontFamily = run.format.fontFamily.isEmpty() ? pane.defaultFont().family() : run.format.fontFamily;
-        }
-    }
-    // Runs that differed only in what the pane filled in are one run now.
-    Normalize(expected);
-    if (!(FromTextDocument(pane) == expected)) {
+    if (!(FromTextDocument(pane) == withSizes(document, 20, pane.defaultFont().family()))) {
         fail("a pane changes the document", WriteRtf(document));
     }
 }

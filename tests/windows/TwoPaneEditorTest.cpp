@@ -161,6 +161,29 @@ TEST_F(TwoPaneEditorRun, SavesEachPaneAsRtfWhateverTheName)
     EXPECT_TRUE(right.paragraphs[0].runs.at(0).format.bold);
 }
 
+// A regulation written in Writer, opened in a pane and saved, reads back as
+// it was: sizes, fonts, spacing, indents, lists and the page; an RTF that
+// names no size comes back at RTF's 12 points, not at the pane's own.
+TEST_F(TwoPaneEditorRun, ARegulationFromWriterComesBackAsItWas)
+{
+    fs::copy_file(kFixtures + "writer-regulation.rtf", folder.File("regulation.rtf"));
+    testsupport::WriteFileBytes(folder.File("nosize.rtf"), "{\\rtf1\\ansi Plain words\\par}");
+    const RunResult run = kalemar({"--press", "N1", "--file", path("regulation.rtf"), "--press", "N2", "--file",
+                                   path("nosize.rtf"), "--press", "MenuItem1", "--file", path("saved.rtf"), "--press",
+                                   "MenuItem2", "--file", path("nosize-saved.rtf")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const auto read = [&](const char* name) {
+        return richtext::ReadRtf(QByteArray::fromStdString(testsupport::FileBytes(folder.File(name))));
+    };
+    const richtext::RichDocument saved = read("saved.rtf");
+    EXPECT_EQ(saved, read("regulation.rtf"));
+    EXPECT_EQ(saved.lists.size(), 2u);
+    const richtext::RichDocument plain = read("nosize-saved.rtf");
+    ASSERT_EQ(plain.paragraphs.at(0).runs.size(), 1u);
+    EXPECT_EQ(plain.paragraphs[0].runs[0].format.halfPoints, 24);
+}
+
 TEST_F(TwoPaneEditorRun, CancelledDialogsChangeNothing)
 {
     const RunResult run = kalemar({"--set", "reLEFT=оставить", "--press", "N1", "--cancel", "--press", "N2", "--cancel",

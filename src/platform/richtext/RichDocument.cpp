@@ -30,7 +30,43 @@ void normalizeRuns(std::vector<TextRun>& runs)
     runs = std::move(joined);
 }
 
+// Lists in order of first use, each once; a paragraph of a list that does
+// not exist, or of a level beyond the last, is no list item.
+void normalizeLists(RichDocument& document)
+{
+    std::vector<int> newIndex(document.lists.size(), -1);
+    std::vector<ListDefinition> used;
+    for (Paragraph& paragraph : document.paragraphs) {
+        if (paragraph.list < 0 || static_cast<std::size_t>(paragraph.list) >= document.lists.size() ||
+            paragraph.listLevel < 0 || paragraph.listLevel >= kListLevels) {
+            paragraph.list = -1;
+            paragraph.listLevel = 0;
+            continue;
+        }
+        int& index = newIndex[static_cast<std::size_t>(paragraph.list)];
+        if (index < 0) {
+            index = static_cast<int>(used.size());
+            used.push_back(document.lists[static_cast<std::size_t>(paragraph.list)]);
+            used.back().levels.resize(kListLevels);
+        }
+        paragraph.list = index;
+    }
+    document.lists = std::move(used);
+}
+
 } // namespace
+
+ListDefinition DefaultList()
+{
+    ListDefinition list;
+    for (int level = 0; level < kListLevels; ++level) {
+        ListLevel item;
+        item.leftIndent = 720 + 360 * level;
+        item.firstLineIndent = -360;
+        list.levels.push_back(item);
+    }
+    return list;
+}
 
 QString RichDocument::PlainText() const
 {
@@ -55,6 +91,7 @@ void Normalize(RichDocument& document)
     for (Paragraph& paragraph : document.paragraphs) {
         normalizeRuns(paragraph.runs);
     }
+    normalizeLists(document);
 }
 
 QString CleanText(const QString& text)

@@ -8,21 +8,17 @@ namespace richtext {
 
 namespace {
 
-constexpr int kMaxHalfPoints = 3276; // 1638 points, the largest size Word takes
-
 bool isCodePage(int number)
 {
     return number > 0 && number <= 0xFFFF;
 }
 
-bool switchedOn(bool hasParameter, int parameter)
-{
-    return !hasParameter || parameter != 0;
-}
-
 } // namespace
 
-RtfDocumentBuilder::RtfDocumentBuilder() : ansiCodePage_(kWindowsLatin1) {}
+RtfDocumentBuilder::RtfDocumentBuilder()
+    : ansiCodePage_(kWindowsLatin1), fonts_(ansiCodePage_), lists_([this](int font) { return fontInfo(font); })
+{
+}
 
 void RtfDocumentBuilder::OpenGroup()
 {
@@ -31,14 +27,29 @@ void RtfDocumentBuilder::OpenGroup()
 
 void RtfDocumentBuilder::CloseGroup()
 {
-    if (state().destination == Destination::FontTable && fontNumber_ >= 0) {
-        // An entry without its closing semicolon ends with its group.
-        finishFontEntry();
+    if (state().destination == Destination::FontTable) {
+        fonts_.EndGroup();
     }
+    const GroupState closing = state();
     if (groups_.size() == 1) {
-        endAlignment_ = state().alignment;
+        endParagraph_ = closing.paragraph;
     }
     groups_.pop_back();
+    closingDestination(closing);
+}
+
+// A list table is read once its group ends; a \pn group gives its list to
+// the paragraph around it, where it stays until \pard.
+void RtfDocumentBuilder::closingDestination(const GroupState& closing)
+{
+    if (groups_.empty() || closing.destination == state().destination) {
+        return;
+    }
+    if (closing.destination == Destination::ListTable) {
+        lists_.EndListTable();
+    } else if (closing.destination == Destination::Numbering) {
+        state().paragraph.numbering = lists_.EndNumbering(state().character.font);
+    }
 }
 
 void RtfDocumentBuilder::SkipGroup()
@@ -53,23 +64,49 @@ void RtfDocumentBuilder::Byte(std::uint8_t byte)
         bodyByte(byte);
         break;
     case Destination::FontTable:
-        fontNameByte(byte);
+        fonts_.Byte(byte);
         break;
     case Destination::ColourTable:
-        colourByte(byte);
+        colours_.Byte(byte);
         break;
-    case Destination::Skip:
-    case Destination::AnsiAlternative:
+    case Destination::LevelText:
+        lists_.LevelTextByte(byte);
+        break;
+    case Destination::ListText:
+        for (const QChar unit : DecodeCodePage(QByteArray(1, static_cast<char>(byte)), codePageOfFont(fontInEffect()))) {
+            listTextUnit(unit);
+        }
+        break;
+    case Destination::NumberingBefore:
+    case Destination::NumberingAfter:
+        lists_.NumberingTextByte(state().destination == Destination::NumberingAfter, byte);
+        break;
+    default:
         break;
     }
 }
 
 void RtfDocumentBuilder::Unit(char16_t unit)
 {
-    if (state().destination == Destination::Body) {
+    switch (state().destination) {
+    case Destination::Body:
         bodyUnit(unit);
-    } else if (state().destination == Destination::FontTable) {
-        fontNameUnit(unit);
+        break;
+    case Destination::FontTable:
+        fonts_.Unit(unit);
+        break;
+    case Destination::LevelText:
+        lists_.LevelTextUnit(unit);
+        break;
+    case Destination::ListText:
+        listTextUnit(QChar(unit));
+        break;
+    case Destination::NumberingBefore:
+    case Destination::NumberingAfter:
+        lists_.NumberingTextUnit(state().destination == Destination::NumberingAfter, unit);
+        break;
+    default:
+        break;
     }
 }
 
@@ -92,7 +129,7 @@ void RtfDocumentBuilder::Symbol(char symbol)
         break;
     case '\n':
     case '\r':
-        paragraphWord(RtfWord::Paragraph);
+        bodyWord(RtfWord::Paragraph, false, 0);
         break;
     default:
         break;
@@ -102,6 +139,55 @@ void RtfDocumentBuilder::Symbol(char symbol)
 void RtfDocumentBuilder::Word(const KnownWord& word, bool hasParameter, int parameter)
 {
     switch (word.word) {
+    case RtfWord::Line:
+        Unit(QChar::LineSeparator);
+        return;
+    case RtfWord::Tab:
+    case RtfWord::Cell:
+        Unit(u'\t');
+        return;
+    case RtfWord::Special:
+        Unit(word.character);
+        return;
+    case RtfWord::UnicodeSkip:
+        state().fallbackLength = hasParameter ? std::max(parameter, 0) : 1;
+        return;
+    default:
+        break;
+    }
+    documentWord(word.word, parameter);
+    destinationWord(word.word);
+    switch (state().destination) {
+    case Destination::FontTable:
+        fonts_.Word(word.word, parameter);
+        break;
+    case Destination::ColourTable:
+        colours_.Word(word.word, parameter);
+        break;
+    case Destination::ListTable:
+    case Destination::LevelText:
+        lists_.ListTableWord(word.word, parameter);
+        break;
+    case Destination::ListOverrides:
+        lists_.OverrideWord(word.word, parameter);
+        break;
+    case Destination::Numbering:
+    case Destination::NumberingBefore:
+    case Destination::NumberingAfter:
+        lists_.NumberingWord(word.word, hasParameter, parameter);
+        break;
+    case Destination::Body:
+    case Destination::ListText:
+        bodyWord(word.word, hasParameter, parameter);
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfDocumentBuilder::documentWord(RtfWord word, int parameter)
+{
+    switch (word) {
     case RtfWord::Ansi:
         ansiCodePage_ = kWindowsLatin1;
         break;
@@ -122,21 +208,7 @@ void RtfDocumentBuilder::Word(const KnownWord& word, bool hasParameter, int para
     case RtfWord::DefaultFont:
         defaultFont_ = parameter;
         break;
-    case RtfWord::Line:
-        Unit(QChar::LineSeparator);
-        break;
-    case RtfWord::Tab:
-    case RtfWord::Cell:
-        Unit(u'\t');
-        break;
-    case RtfWord::Special:
-        Unit(word.character);
-        break;
     default:
-        destinationWord(word.word);
-        tableWord(word.word, parameter);
-        characterWord(word.word, hasParameter, parameter);
-        paragraphWord(word.word);
         break;
     }
 }
@@ -146,159 +218,116 @@ void RtfDocumentBuilder::Word(const KnownWord& word, bool hasParameter, int para
 void RtfDocumentBuilder::destinationWord(RtfWord word)
 {
     Destination& destination = state().destination;
+    const auto enter = [&](Destination from, Destination to) {
+        if (destination == from) {
+            destination = to;
+        }
+    };
     switch (word) {
     case RtfWord::FontTable:
-        if (destination == Destination::Body) {
-            destination = Destination::FontTable;
-        }
+        enter(Destination::Body, Destination::FontTable);
         break;
     case RtfWord::ColourTable:
+        enter(Destination::Body, Destination::ColourTable);
+        break;
+    case RtfWord::ListTable:
+        enter(Destination::Body, Destination::ListTable);
+        break;
+    case RtfWord::LevelText:
+        enter(Destination::ListTable, Destination::LevelText);
+        break;
+    case RtfWord::ListOverrideTable:
+        enter(Destination::Body, Destination::ListOverrides);
+        break;
+    case RtfWord::ListText:
+        enter(Destination::Body, Destination::ListText);
+        break;
+    case RtfWord::Numbering:
         if (destination == Destination::Body) {
-            destination = Destination::ColourTable;
+            destination = Destination::Numbering;
+            lists_.BeginNumbering();
         }
+        break;
+    case RtfWord::NumberingBefore:
+    case RtfWord::NumberingAfter:
+        // Outside a \pn (in a section's \pnseclvl) they hold nothing to show.
+        destination = destination != Destination::Numbering ? Destination::Skip
+                      : word == RtfWord::NumberingAfter     ? Destination::NumberingAfter
+                                                            : Destination::NumberingBefore;
         break;
     case RtfWord::SkippedDestination:
         destination = Destination::Skip;
         break;
     case RtfWord::AlternativeText:
-        if (destination == Destination::Body) {
-            destination = Destination::AnsiAlternative;
-        }
+        enter(Destination::Body, Destination::AnsiAlternative);
         break;
     case RtfWord::UnicodeText:
-        if (destination == Destination::AnsiAlternative) {
-            destination = Destination::Body;
-        }
+        enter(Destination::AnsiAlternative, Destination::Body);
         break;
     default:
         break;
     }
 }
 
-void RtfDocumentBuilder::tableWord(RtfWord word, int parameter)
-{
-    const Destination destination = state().destination;
-    if (destination == Destination::FontTable) {
-        if (word == RtfWord::Font) {
-            beginFontEntry(parameter);
-        } else if (word == RtfWord::FontCharset) {
-            fontEntry_.charset = parameter;
-        } else if (word == RtfWord::FontCodePage) {
-            fontEntry_.codePage = parameter;
-        }
-    } else if (destination == Destination::ColourTable) {
-        const auto component = static_cast<std::uint8_t>(std::clamp(parameter, 0, 255));
-        if (word == RtfWord::Red) {
-            colourEntry_.red = component;
-        } else if (word == RtfWord::Green) {
-            colourEntry_.green = component;
-        } else if (word == RtfWord::Blue) {
-            colourEntry_.blue = component;
-        }
-        colourEntrySet_ = colourEntrySet_ || word == RtfWord::Red || word == RtfWord::Green || word == RtfWord::Blue;
-    }
-}
-
-void RtfDocumentBuilder::characterWord(RtfWord word, bool hasParameter, int parameter)
+// Character, paragraph and page words; the page is the document's, so its
+// words count only in the body.
+void RtfDocumentBuilder::bodyWord(RtfWord word, bool hasParameter, int parameter)
 {
     GroupState& current = state();
-    switch (word) {
-    case RtfWord::Plain:
-        current.bold = current.italic = current.underline = false;
-        current.halfPoints = 0;
-        current.colour = 0;
-        current.font = -1;
-        break;
-    case RtfWord::Bold:
-        current.bold = switchedOn(hasParameter, parameter);
-        break;
-    case RtfWord::Italic:
-        current.italic = switchedOn(hasParameter, parameter);
-        break;
-    case RtfWord::Underline:
-        current.underline = switchedOn(hasParameter, parameter);
-        break;
-    case RtfWord::UnderlineNone:
-        current.underline = false;
-        break;
-    case RtfWord::FontSize:
-        current.halfPoints = hasParameter ? std::clamp(parameter, 0, kMaxHalfPoints) : 24;
-        break;
-    case RtfWord::Colour:
-        current.colour = std::max(parameter, 0);
-        break;
-    case RtfWord::Font:
-        if (current.destination != Destination::FontTable) {
-            current.font = std::max(parameter, 0);
-        }
-        break;
-    case RtfWord::UnicodeSkip:
-        current.fallbackLength = hasParameter ? std::max(parameter, 0) : 1;
-        break;
-    default:
-        break;
+    if (ApplyCharacterWord(current.character, word, hasParameter, parameter)) {
+        return;
     }
-}
-
-void RtfDocumentBuilder::paragraphWord(RtfWord word)
-{
-    Alignment& alignment = state().alignment;
-    switch (word) {
-    case RtfWord::ParagraphDefault:
-    case RtfWord::AlignLeft:
-        alignment = Alignment::Left;
-        break;
-    case RtfWord::AlignCenter:
-        alignment = Alignment::Center;
-        break;
-    case RtfWord::AlignRight:
-        alignment = Alignment::Right;
-        break;
-    case RtfWord::AlignJustify:
-        alignment = Alignment::Justify;
-        break;
-    case RtfWord::Paragraph:
-        if (state().destination == Destination::Body) {
+    if (word == RtfWord::Paragraph) {
+        if (current.destination == Destination::Body) {
             endParagraph();
         }
-        break;
-    default:
-        break;
+        return;
+    }
+    if (ApplyParagraphWord(current.paragraph, word, hasParameter, parameter) ||
+        current.destination != Destination::Body) {
+        return;
+    }
+    PageSetup page = page_.value_or(PageSetup());
+    if (ApplyPageWord(page, word, parameter)) {
+        page_ = page;
     }
 }
 
 int RtfDocumentBuilder::fontInEffect() const
 {
-    return state().font >= 0 ? state().font : defaultFont_;
+    return state().character.font >= 0 ? state().character.font : defaultFont_;
 }
 
 int RtfDocumentBuilder::codePageOfFont(int font) const
 {
-    const auto found = fonts_.find(font);
-    if (found == fonts_.end()) {
-        return ansiCodePage_;
+    return fonts_.CodePageOf(font);
+}
+
+// Only a font named for it makes a list's mark a symbol font's character;
+// without one, the mark is in the code page of the document's default font.
+RtfListReader::FontInfo RtfDocumentBuilder::fontInfo(int font) const
+{
+    if (font < 0) {
+        return RtfListReader::FontInfo{codePageOfFont(defaultFont_), false};
     }
-    if (isCodePage(found->second.codePage)) {
-        return found->second.codePage;
-    }
-    const int ofCharset = CodePageOfCharset(found->second.charset);
-    return ofCharset > 0 ? ofCharset : ansiCodePage_;
+    return RtfListReader::FontInfo{codePageOfFont(font), fonts_.IsSymbolFont(font)};
 }
 
 TextFormat RtfDocumentBuilder::currentFormat() const
 {
-    const GroupState& current = state();
+    const CharacterState& current = state().character;
     TextFormat format;
     format.bold = current.bold;
     format.italic = current.italic;
     format.underline = current.underline;
+    format.strike = current.strike;
+    format.position = current.position;
     format.halfPoints = current.halfPoints;
-    if (static_cast<std::size_t>(current.colour) < colours_.size()) {
-        format.colour = colours_[static_cast<std::size_t>(current.colour)];
+    format.colour = colours_.At(current.colour);
+    if (current.highlight > 0) {
+        format.highlight = colours_.At(current.highlight);
     }
-    if (const auto found = fonts_.find(fontInEffect()); found != fonts_.end()) {
-        format.fontFamily = found->second.name;
-    }
+    format.fontFamily = fonts_.NameOf(fontInEffect());
     return format;
 }
 
@@ -348,6 +377,14 @@ void RtfDocumentBuilder::bodyUnit(char16_t unit)
     document_.paragraphs.back().runs.back().text += QChar(unit);
 }
 
+void RtfDocumentBuilder::listTextUnit(QChar unit)
+{
+    if (!numberText_) {
+        numberText_ = TextRun{QString(), currentFormat()};
+    }
+    numberText_->text += unit;
+}
+
 // A paragraph ends at its \par; the document's last \par opens no empty
 // paragraph after it, as in every word processor's files.
 void RtfDocumentBuilder::endParagraph()
@@ -356,84 +393,46 @@ void RtfDocumentBuilder::endParagraph()
     if (paragraphClosed_) {
         document_.paragraphs.emplace_back();
     }
-    document_.paragraphs.back().alignment = state().alignment;
+    finishParagraph(document_.paragraphs.back(), state().paragraph);
     paragraphClosed_ = true;
 }
 
-void RtfDocumentBuilder::beginFontEntry(int number)
+// The paragraph's properties are those in effect at its end. A list item
+// without indents of its own takes its level's; the number that a writer put
+// before it as text (\listtext, \pntext) is dropped when its list numbers it.
+void RtfDocumentBuilder::finishParagraph(Paragraph& paragraph, const ParagraphState& paragraphState)
 {
-    if (fontNumber_ >= 0) {
-        finishFontEntry();
+    paragraph.format = paragraphState.format;
+    const RtfListReader::Item item = lists_.Resolve(paragraphState, document_);
+    paragraph.list = item.list;
+    paragraph.listLevel = item.level;
+    if (item.list >= 0 && !paragraphState.leftIndentSet) {
+        paragraph.format.leftIndent = item.definition.leftIndent;
     }
-    fontNumber_ = std::max(number, 0);
-    fontEntry_ = FontEntry();
-    fontNameBytes_.clear();
-}
-
-void RtfDocumentBuilder::fontNameByte(std::uint8_t byte)
-{
-    if (fontNumber_ < 0) {
-        return;
+    if (item.list >= 0 && !paragraphState.firstLineIndentSet) {
+        paragraph.format.firstLineIndent = item.definition.firstLineIndent;
     }
-    if (byte == ';') {
-        finishFontEntry();
-    } else {
-        fontNameBytes_.append(static_cast<char>(byte));
+    if (numberText_ && !item.numberedByList) {
+        paragraph.runs.insert(paragraph.runs.begin(), *numberText_);
     }
-}
-
-// A semicolon ends a name, so none is kept inside one.
-void RtfDocumentBuilder::fontNameUnit(char16_t unit)
-{
-    if (fontNumber_ < 0 || unit == u';') {
-        return;
-    }
-    flushFontName();
-    fontEntry_.name += QChar(unit);
-}
-
-void RtfDocumentBuilder::flushFontName()
-{
-    if (fontNameBytes_.isEmpty()) {
-        return;
-    }
-    const int codePage = isCodePage(fontEntry_.codePage) ? fontEntry_.codePage : CodePageOfCharset(fontEntry_.charset);
-    fontEntry_.name += DecodeCodePage(fontNameBytes_, codePage > 0 ? codePage : ansiCodePage_);
-    fontNameBytes_.clear();
-}
-
-void RtfDocumentBuilder::finishFontEntry()
-{
-    flushFontName();
-    fontEntry_.name = CleanText(fontEntry_.name).remove(QLatin1Char(';')).trimmed();
-    fonts_[fontNumber_] = fontEntry_;
-    fontNumber_ = -1;
-}
-
-void RtfDocumentBuilder::colourByte(std::uint8_t byte)
-{
-    if (byte != ';') {
-        return;
-    }
-    colours_.push_back(colourEntrySet_ ? std::optional<Rgb>(colourEntry_) : std::nullopt);
-    colourEntry_ = Rgb();
-    colourEntrySet_ = false;
+    numberText_.reset();
 }
 
 RichDocument RtfDocumentBuilder::Finish()
 {
     flushBytes();
     if (!groups_.empty()) {
-        endAlignment_ = state().alignment;
+        endParagraph_ = state().paragraph;
     }
     if (!paragraphClosed_) {
-        document_.paragraphs.back().alignment = endAlignment_;
+        finishParagraph(document_.paragraphs.back(), endParagraph_);
     }
     for (Paragraph& paragraph : document_.paragraphs) {
         for (TextRun& run : paragraph.runs) {
             run.text = CleanText(run.text);
         }
     }
+    document_.page = page_;
     Normalize(document_);
     return document_;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-// What the RTF reader's tokens mean: the group states, the font and colour
-// tables, and the paragraphs and runs of the document being read.
+// What the RTF reader's tokens mean: the group states, the font, colour and
+// list tables, the page, and the paragraphs and runs of the document being
+// read.
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -13,6 +13,9 @@
 #include <QString>
 
 #include "platform/richtext/RichDocument.h"
+#include "platform/richtext/RtfFormatState.h"
+#include "platform/richtext/RtfListReader.h"
+#include "platform/richtext/RtfTables.h"
 #include "platform/richtext/RtfWords.h"
 
 namespace richtext {
@@ -20,6 +23,9 @@ namespace richtext {
 class RtfDocumentBuilder {
 public:
     RtfDocumentBuilder();
+    // The list reader asks this builder for fonts: it stays where it is.
+    RtfDocumentBuilder(const RtfDocumentBuilder&) = delete;
+    RtfDocumentBuilder& operator=(const RtfDocumentBuilder&) = delete;
 
     // Groups open: 0 before the document's first brace and after its last.
     std::size_t Depth() const { return groups_.size(); }
@@ -42,66 +48,61 @@ public:
     RichDocument Finish();
 
 private:
-    enum class Destination { Body, Skip, FontTable, ColourTable, AnsiAlternative };
-
-    struct GroupState {
-        bool bold = false;
-        bool italic = false;
-        bool underline = false;
-        int halfPoints = 0;
-        int colour = 0;
-        int font = -1; // -1: no \f in effect, the default font (\deff) applies
-        int fallbackLength = 1;
-        Alignment alignment = Alignment::Left;
-        Destination destination = Destination::Body;
+    enum class Destination {
+        Body,
+        Skip,
+        FontTable,
+        ColourTable,
+        AnsiAlternative,
+        ListTable,
+        LevelText,
+        ListOverrides,
+        ListText, // \listtext and \pntext: the number of a list item, as text
+        Numbering,
+        NumberingBefore,
+        NumberingAfter,
     };
 
-    struct FontEntry {
-        int charset = -1;
-        int codePage = 0; // \cpgN, which outranks the charset
-        QString name;
+    struct GroupState {
+        CharacterState character;
+        ParagraphState paragraph;
+        int fallbackLength = 1;
+        Destination destination = Destination::Body;
     };
 
     GroupState& state() { return groups_.back(); }
     const GroupState& state() const { return groups_.back(); }
 
+    void documentWord(RtfWord word, int parameter);
     void destinationWord(RtfWord word);
-    void tableWord(RtfWord word, int parameter);
-    void characterWord(RtfWord word, bool hasParameter, int parameter);
-    void paragraphWord(RtfWord word);
+    void bodyWord(RtfWord word, bool hasParameter, int parameter);
+    void closingDestination(const GroupState& closing);
 
     int fontInEffect() const;
     int codePageOfFont(int font) const;
+    RtfListReader::FontInfo fontInfo(int font) const;
     TextFormat currentFormat() const;
     void prepareRun();
     void flushBytes();
     void bodyByte(std::uint8_t byte);
     void bodyUnit(char16_t unit);
+    void listTextUnit(QChar unit);
     void endParagraph();
-
-    void beginFontEntry(int number);
-    void fontNameByte(std::uint8_t byte);
-    void fontNameUnit(char16_t unit);
-    void flushFontName();
-    void finishFontEntry();
-    void colourByte(std::uint8_t byte);
+    void finishParagraph(Paragraph& paragraph, const ParagraphState& state);
 
     std::vector<GroupState> groups_;
     int ansiCodePage_;
     int defaultFont_ = 0;
-    std::map<int, FontEntry> fonts_;
-    std::vector<std::optional<Rgb>> colours_;
-
-    int fontNumber_ = -1; // the font table entry being read
-    FontEntry fontEntry_;
-    QByteArray fontNameBytes_;
-    Rgb colourEntry_;
-    bool colourEntrySet_ = false;
+    RtfFontTable fonts_;
+    RtfColourTable colours_;
+    RtfListReader lists_;
+    std::optional<PageSetup> page_;
 
     RichDocument document_;
-    bool paragraphClosed_ = false; // the last paragraph has had its \par
-    Alignment endAlignment_ = Alignment::Left;
-    QByteArray pendingBytes_;      // text bytes of the last run, not decoded yet
+    bool paragraphClosed_ = false;  // the last paragraph has had its \par
+    ParagraphState endParagraph_;   // in effect where the document ended
+    std::optional<TextRun> numberText_; // the \listtext of the paragraph being read
+    QByteArray pendingBytes_;       // text bytes of the last run, not decoded yet
     int pendingCodePage_ = 0;
 };
 

@@ -12,7 +12,8 @@ namespace richtext {
 // True when the bytes begin as an RTF document does: "{\rtf".
 bool LooksLikeRtf(const QByteArray& bytes);
 
-// Reads an RTF document as far as it makes sense and never fails: unknown
+// Reads an RTF document as far as it makes sense and never fails: the
+// formats, lists and page that README.md beside this file lists, unknown
 // control words are ignored, destinations that hold no text of the document
 // (fonts, styles, information, pictures, anything marked \*) are skipped, a
 // document cut short ends where the bytes end, groups nested deeper than the

@@ -10,14 +10,25 @@ enum class RtfWord {
     Unknown,
     // Destinations.
     FontTable, ColourTable, SkippedDestination, AlternativeText, UnicodeText, FieldResult,
+    ListTable, LevelText, ListOverrideTable, ListText, Numbering, NumberingBefore, NumberingAfter,
     // Document.
     Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont,
+    // Page.
+    PaperWidth, PaperHeight, MarginLeft, MarginRight, MarginTop, MarginBottom,
     // Fonts and colours of the tables.
     Font, FontCharset, FontCodePage, Red, Green, Blue,
+    // Lists of the list table and the list override table.
+    List, ListLevel, ListId, LevelNumbering, LevelStart, ListOverride, ListLevelNumber,
+    // Lists of Word 6 (\pn).
+    NumberingBullet, NumberingBody, NumberingContinue, NumberingLevel, NumberingDecimal, NumberingUpperLetter,
+    NumberingLowerLetter, NumberingUpperRoman, NumberingLowerRoman, NumberingStart, NumberingFont,
     // Characters.
-    Plain, Bold, Italic, Underline, UnderlineNone, FontSize, Colour, UnicodeSkip, Unicode, Bin,
+    Plain, Bold, Italic, Underline, UnderlineNone, Strike, Superscript, Subscript, NoSuperSub, Raise, Lower,
+    FontSize, Colour, Highlight, Background, UnicodeSkip, Unicode, Bin,
     // Paragraphs.
-    ParagraphDefault, AlignLeft, AlignCenter, AlignRight, AlignJustify,
+    ParagraphDefault, AlignLeft, AlignCenter, AlignRight, AlignJustify, FirstLineIndent, LeftIndent,
+    RightIndent, SpaceBefore, SpaceAfter, LineSpacing, LineMultiple, TabPosition, BarTab, TabRight, TabCenter,
+    TabDecimal,
     // Breaks and special characters.
     Paragraph, Line, Tab, Cell, Special,
 };

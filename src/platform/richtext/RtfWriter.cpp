@@ -1,10 +1,11 @@
 #include "platform/richtext/RtfWriter.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
-#include "platform/richtext/CodePage.h"
+#include "platform/richtext/ListNumbers.h"
+#include "platform/richtext/RtfListWriter.h"
+#include "platform/richtext/RtfText.h"
 
 namespace richtext {
 
@@ -13,7 +14,8 @@ namespace {
 // What the runs use, numbered in order of first use. Font 0 is the default
 // font of the document, which readers give to runs without a font of their
 // own: it is the first family when every run has one, else a font without a
-// name, so that such runs keep the reader's own font.
+// name, so that such runs keep the reader's own font. Colours serve both the
+// text and its highlight.
 struct Tables {
     std::vector<QString> fonts;
     std::vector<Rgb> colours;
@@ -26,6 +28,7 @@ struct Tables {
                 unnamed = unnamed || run.format.fontFamily.isEmpty();
                 addOnce(fonts, run.format.fontFamily, !run.format.fontFamily.isEmpty());
                 addOnce(colours, run.format.colour.value_or(Rgb()), run.format.colour.has_value());
+                addOnce(colours, run.format.highlight.value_or(Rgb()), run.format.highlight.has_value());
             }
         }
         if (unnamed) {
@@ -43,6 +46,10 @@ struct Tables {
         }
     }
 
+    int fontOf(const QString& family) const { return indexOf(fonts, family); }
+    // Entry 0 of the colour table is the reader's own text colour.
+    int colourOf(const Rgb& colour) const { return indexOf(colours, colour) + 1; }
+
     template <typename T>
     static int indexOf(const std::vector<T>& list, const T& value)
     {
@@ -50,87 +57,63 @@ struct Tables {
     }
 };
 
-void appendNumber(QByteArray& out, const char* word, int number)
+// Word highlights in these colours only; others are written as the shading
+// of the text, which Word and Writer both show in any colour.
+bool isWordHighlight(const Rgb& colour)
 {
-    out += word;
-    out += QByteArray::number(number);
-}
-
-// The Windows-1251 byte of a UTF-16 unit, -1 where there is none; asked of
-// the converter once per unit and kept, since a text repeats its letters.
-int cyrillicByteOf(char16_t unit)
-{
-    static std::vector<int> known(0x10000, -2);
-    int& byte = known[unit];
-    if (byte == -2) {
-        const QByteArray bytes = QChar::isSurrogate(unit) ? QByteArray() : EncodeCodePage(unit, kWindowsCyrillic);
-        byte = bytes.size() == 1 ? static_cast<unsigned char>(bytes[0]) : -1;
-    }
-    return byte;
-}
-
-// The byte a reader without \uN shows in place of the character.
-void appendFallback(QByteArray& out, char16_t unit)
-{
-    const int byte = cyrillicByteOf(unit);
-    if (byte < 0) {
-        out += '?';
-        return;
-    }
-    out += "\\'";
-    out += QByteArray::number(byte, 16).rightJustified(2, '0');
-}
-
-void appendText(QByteArray& out, const QString& text)
-{
-    for (const QChar character : text) {
-        const char16_t unit = character.unicode();
-        if (unit == u'\\' || unit == u'{' || unit == u'}') {
-            out += '\\';
-            out += static_cast<char>(unit);
-        } else if (unit == u'\t') {
-            out += "\\tab ";
-        } else if (unit == QChar::LineSeparator) {
-            out += "\\line ";
-        } else if (unit < 0x20 || unit == 0x7F) {
-            continue;
-        } else if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else {
-            appendNumber(out, "\\u", static_cast<std::int16_t>(unit));
-            appendFallback(out, unit);
-        }
-    }
+    static const Rgb highlights[] = {
+        {0, 0, 0},     {0, 0, 255},   {0, 255, 255}, {0, 255, 0},   {255, 0, 255}, {255, 0, 0},
+        {255, 255, 0}, {255, 255, 255}, {0, 0, 128}, {0, 128, 128}, {0, 128, 0},   {128, 0, 128},
+        {128, 0, 0},   {128, 128, 0}, {128, 128, 128}, {192, 192, 192},
+    };
+    return std::find(std::begin(highlights), std::end(highlights), colour) != std::end(highlights);
 }
 
 void appendHeader(QByteArray& out, const Tables& tables)
 {
     out += "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\r\n{\\fonttbl";
     for (std::size_t i = 0; i < tables.fonts.size(); ++i) {
-        appendNumber(out, "{\\f", static_cast<int>(i));
+        AppendRtfNumber(out, "{\\f", static_cast<int>(i));
         out += "\\fnil\\fcharset204 ";
-        appendText(out, tables.fonts[i]);
+        AppendRtfText(out, tables.fonts[i]);
         out += ";}";
     }
     out += "}\r\n{\\colortbl ;";
     for (const Rgb& colour : tables.colours) {
-        appendNumber(out, "\\red", colour.red);
-        appendNumber(out, "\\green", colour.green);
-        appendNumber(out, "\\blue", colour.blue);
+        AppendRtfNumber(out, "\\red", colour.red);
+        AppendRtfNumber(out, "\\green", colour.green);
+        AppendRtfNumber(out, "\\blue", colour.blue);
         out += ';';
     }
     out += "}\r\n";
 }
 
-void appendRun(QByteArray& out, const TextRun& run, const Tables& tables)
+// Landscape is told apart by its shape; Word wants the word as well.
+void appendPage(QByteArray& out, const std::optional<PageSetup>& page)
+{
+    if (!page) {
+        return;
+    }
+    AppendRtfNumber(out, "\\paperw", page->width);
+    AppendRtfNumber(out, "\\paperh", page->height);
+    AppendRtfNumber(out, "\\margl", page->marginLeft);
+    AppendRtfNumber(out, "\\margr", page->marginRight);
+    AppendRtfNumber(out, "\\margt", page->marginTop);
+    AppendRtfNumber(out, "\\margb", page->marginBottom);
+    if (page->width > page->height) {
+        out += "\\landscape";
+    }
+    out += "\r\n";
+}
+
+QByteArray characterWords(const TextFormat& format, const Tables& tables)
 {
     QByteArray words;
-    const TextFormat& format = run.format;
     if (!format.fontFamily.isEmpty()) {
-        appendNumber(words, "\\f", Tables::indexOf(tables.fonts, format.fontFamily));
+        AppendRtfNumber(words, "\\f", tables.fontOf(format.fontFamily));
     }
     if (format.halfPoints > 0) {
-        appendNumber(words, "\\fs", format.halfPoints);
+        AppendRtfNumber(words, "\\fs", format.halfPoints);
     }
     if (format.bold) {
         words += "\\b";
@@ -141,16 +124,33 @@ void appendRun(QByteArray& out, const TextRun& run, const Tables& tables)
     if (format.underline) {
         words += "\\ul";
     }
-    if (format.colour) {
-        // Entry 0 of the colour table is the reader's own text colour.
-        appendNumber(words, "\\cf", Tables::indexOf(tables.colours, *format.colour) + 1);
+    if (format.strike) {
+        words += "\\strike";
     }
+    if (format.position == VerticalPosition::Superscript) {
+        words += "\\super";
+    } else if (format.position == VerticalPosition::Subscript) {
+        words += "\\sub";
+    }
+    if (format.colour) {
+        AppendRtfNumber(words, "\\cf", tables.colourOf(*format.colour));
+    }
+    if (format.highlight) {
+        const char* word = isWordHighlight(*format.highlight) ? "\\highlight" : "\\chcbpat";
+        AppendRtfNumber(words, word, tables.colourOf(*format.highlight));
+    }
+    return words;
+}
+
+void appendRun(QByteArray& out, const TextRun& run, const Tables& tables)
+{
+    const QByteArray words = characterWords(run.format, tables);
     out += '{';
     if (!words.isEmpty()) {
         out += words;
         out += ' ';
     }
-    appendText(out, run.text);
+    AppendRtfText(out, run.text);
     out += '}';
 }
 
@@ -169,6 +169,68 @@ const char* alignmentWord(Alignment alignment)
     return "";
 }
 
+void appendLineSpacing(QByteArray& out, const LineSpacing& spacing)
+{
+    switch (spacing.rule) {
+    case LineRule::AtLeast:
+        AppendRtfNumber(out, "\\sl", spacing.amount);
+        out += "\\slmult0";
+        break;
+    case LineRule::Exactly:
+        AppendRtfNumber(out, "\\sl", -spacing.amount);
+        out += "\\slmult0";
+        break;
+    case LineRule::Multiple:
+        AppendRtfNumber(out, "\\sl", spacing.amount);
+        out += "\\slmult1";
+        break;
+    case LineRule::Single:
+        break;
+    }
+}
+
+void appendTabStops(QByteArray& out, const std::vector<TabStop>& tabs)
+{
+    for (const TabStop& tab : tabs) {
+        if (tab.kind == TabKind::Right) {
+            out += "\\tqr";
+        } else if (tab.kind == TabKind::Center) {
+            out += "\\tqc";
+        } else if (tab.kind == TabKind::Decimal) {
+            out += "\\tqdec";
+        }
+        AppendRtfNumber(out, "\\tx", tab.position);
+    }
+}
+
+// A list item always names its indents: without them a reader takes its
+// level's.
+void appendParagraphWords(QByteArray& out, const Paragraph& paragraph)
+{
+    const ParagraphFormat& format = paragraph.format;
+    const bool listItem = paragraph.list >= 0;
+    out += "\\pard";
+    out += alignmentWord(format.alignment);
+    if (format.firstLineIndent != 0 || listItem) {
+        AppendRtfNumber(out, "\\fi", format.firstLineIndent);
+    }
+    if (format.leftIndent != 0 || listItem) {
+        AppendRtfNumber(out, "\\li", format.leftIndent);
+    }
+    if (format.rightIndent != 0) {
+        AppendRtfNumber(out, "\\ri", format.rightIndent);
+    }
+    if (format.spaceBefore != 0) {
+        AppendRtfNumber(out, "\\sb", format.spaceBefore);
+    }
+    if (format.spaceAfter != 0) {
+        AppendRtfNumber(out, "\\sa", format.spaceAfter);
+    }
+    appendLineSpacing(out, format.lineSpacing);
+    appendTabStops(out, format.tabs);
+    AppendListWords(out, paragraph);
+}
+
 } // namespace
 
 QByteArray WriteRtf(const RichDocument& document)
@@ -176,9 +238,15 @@ QByteArray WriteRtf(const RichDocument& document)
     const Tables tables(document);
     QByteArray out;
     appendHeader(out, tables);
+    AppendListTables(out, document);
+    appendPage(out, document.page);
+    ListCounter counter;
     for (const Paragraph& paragraph : document.paragraphs) {
-        out += "\\pard";
-        out += alignmentWord(paragraph.alignment);
+        appendParagraphWords(out, paragraph);
+        if (paragraph.list >= 0) {
+            const TextFormat markFormat = paragraph.runs.empty() ? TextFormat() : paragraph.runs.front().format;
+            AppendListText(out, counter.Next(document, paragraph), characterWords(markFormat, tables));
+        }
         for (const TextRun& run : paragraph.runs) {
             appendRun(out, run, tables);
         }

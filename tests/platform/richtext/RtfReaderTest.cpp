@@ -95,23 +95,29 @@ TEST(RtfReader, ReadsCharacterAndParagraphFormats)
     bold.halfPoints = 32;
     bold.colour = Rgb{255, 0, 0};
     bold.fontFamily = QStringLiteral("Courier New");
-    // Text without a font of its own is in font 0.
+    // Text without a font of its own is in font 0, at RTF's 12 points.
     TextFormat plain;
     plain.fontFamily = QStringLiteral("Arial");
+    plain.halfPoints = 24;
     TextFormat green = plain;
     green.colour = Rgb{0, 128, 0};
     TextFormat doubleUnderline = plain;
     doubleUnderline.underline = true;
 
+    auto aligned = [](std::vector<TextRun> runs, Alignment alignment) {
+        Paragraph paragraph;
+        paragraph.runs = std::move(runs);
+        paragraph.format.alignment = alignment;
+        return paragraph;
+    };
     RichDocument expected;
     expected.paragraphs = {
-        Paragraph{{TextRun{QStringLiteral("Жир"), bold}, TextRun{QStringLiteral("о plain"), plain}},
-                  Alignment::Center},
+        aligned({TextRun{QStringLiteral("Жир"), bold}, TextRun{QStringLiteral("о plain"), plain}}, Alignment::Center),
         // Colour 9 is beyond the table: the pane's own colour.
-        Paragraph{{TextRun{QStringLiteral("green"), green}, TextRun{QStringLiteral("ninereset"), plain}},
-                  Alignment::Right},
-        Paragraph{{TextRun{QStringLiteral("u"), plain}, TextRun{QStringLiteral("d"), doubleUnderline}},
-                  Alignment::Justify},
+        aligned({TextRun{QStringLiteral("green"), green}, TextRun{QStringLiteral("ninereset"), plain}},
+                Alignment::Right),
+        aligned({TextRun{QStringLiteral("u"), plain}, TextRun{QStringLiteral("d"), doubleUnderline}},
+                Alignment::Justify),
     };
     EXPECT_EQ(document, expected);
 }
