@@ -204,9 +204,10 @@ struct DocumentData {
     std::unique_ptr<XmlPart> parsePart(const std::string& partName) const;
 };
 
-// Recalculates what pending writes may change in `shape`: writes to the shape
-// or to a group it is in, and for a connector, writes to the shapes its ends
-// are glued to (detail/PendingRecalc.h). Returns at once when none is pending.
+// Recalculates the pending writes, in the order made, up to the last one that
+// may change what `shape` reads as: a write to the shape or to a group it is
+// in, and for a connector, to a shape its ends are glued to
+// (detail/PendingRecalc.h). Returns at once when nothing is pending.
 void bringPendingUpToDate(SheetContainer* container, pugi::xml_node_struct* shape);
 inline void bringUpToDate(SheetContainer* container, pugi::xml_node_struct* shape) {
     if (container && container->doc->pendingShapes != 0)
