@@ -24,11 +24,13 @@ pugi::xml_node groupOf(pugi::xml_node shape) {
     return shapes.parent();
 }
 
-// Adds the pending entries of `shape` and of the groups it is in.
-void collectWithGroups(const PendingRecalculations& pending, pugi::xml_node shape, std::vector<std::size_t>& due) {
+// The last pending entry of `shape` and of the groups it is in, when later
+// than `last`.
+void latestWithGroups(const PendingRecalculations& pending, pugi::xml_node shape, std::optional<std::size_t>& last) {
     for (pugi::xml_node n = shape; n; n = groupOf(n))
         if (auto it = pending.byShape.find(n.internal_object()); it != pending.byShape.end())
-            due.push_back(it->second);
+            if (!last || it->second > *last)
+                last = it->second;
 }
 
 // The last of the writes that may change what `shape` reads as: its own, its
@@ -36,20 +38,17 @@ void collectWithGroups(const PendingRecalculations& pending, pugi::xml_node shap
 // glued to. Nothing when none is pending.
 std::optional<std::size_t> lastEntryAffecting(SheetContainer* container, pugi::xml_node shape) {
     const PendingRecalculations& pending = *container->doc->pendingRecalc;
-    std::vector<std::size_t> due;
-    collectWithGroups(pending, shape, due);
+    std::optional<std::size_t> last;
+    latestWithGroups(pending, shape, last);
     if (container->kind == SheetContainer::Kind::Page && isShape(shape) && container->contents)
         if (const std::vector<int>* targets = container->glueTargetsOf(shape.attribute("ID").as_int()))
             for (int id : *targets)
                 if (auto it = container->byId.find(id); it != container->byId.end())
-                    collectWithGroups(pending, pugi::xml_node(it->second), due);
-    if (due.empty())
-        return std::nullopt;
-    return *std::max_element(due.begin(), due.end());
+                    latestWithGroups(pending, pugi::xml_node(it->second), last);
+    return last;
 }
 
-// Takes the entry out of the pending ones, so that reads during its
-// recalculation do not start it again.
+// Takes the entry out of the pending ones.
 PendingRecalculations::Entry take(DocumentData& doc, std::size_t index) {
     PendingRecalculations& pending = *doc.pendingRecalc;
     PendingRecalculations::Entry entry = std::move(pending.entries[index]);
