@@ -4,7 +4,9 @@
 # times (default 5) in alternation, so that a busy machine slows both alike:
 #   open, change one value on every page, save   against the floor: unzip the
 #                                                same package into a folder and
-#                                                zip -r -6 it again
+#                                                zip -r it again, at the level
+#                                                the engine writes (-1, deflate's
+#                                                fastest) and at zip's default (-6)
 #   the peak memory of that run                  against the unpacked XML
 #   open and save unchanged; and once, for comparison, libvisio's vsd2raw
 #   only reading the drawing (VSD2RAW=0 leaves it out)
@@ -24,19 +26,27 @@ drawing=$work/bench-20x5000.vsdx
 unpacked=$(unzip -l "$drawing" | tail -1 | awk '{print $1}')
 echo "drawing: $drawing ($(stat -c %s "$drawing") bytes packed, $unpacked bytes of XML unpacked), $rounds rounds"
 
-rm -f "$work"/{floor,change,resave,vsd2raw}.txt
+# Unpacks the drawing and packs it again at zip level $3.
+floor() {
+  rm -rf "$1/floor" "$1/floor.zip" && unzip -q "$2" -d "$1/floor" && cd "$1/floor" && zip -q -r "-$3" ../floor.zip .
+}
+export -f floor
+
+rm -f "$work"/{floor1,floor6,change,resave,vsd2raw}.txt
 for ((i = 0; i < rounds; i++)); do
-  measure floor bash -c 'rm -rf "$1/floor" "$1/floor.zip" && unzip -q "$2" -d "$1/floor" &&
-                         cd "$1/floor" && zip -q -r -6 ../floor.zip .' _ "$work" "$drawing"
+  measure floor1 bash -c 'floor "$@"' _ "$work" "$drawing" 1
+  measure floor6 bash -c 'floor "$@"' _ "$work" "$drawing" 6
   cp "$drawing" "$work/change.vsdx"
   measure change "$bench" change "$work/change.vsdx"
   cp "$drawing" "$work/resave.vsdx"
   measure resave "$bench" resave "$work/resave.vsdx"
 done
-printf '%-42s %s\n' "floor: unzip, then zip -r -6" "$(summary floor)"
+printf '%-42s %s\n' "floor: unzip, then zip -r -1" "$(summary floor1)"
+printf '%-42s %s\n' "floor: unzip, then zip -r -6" "$(summary floor6)"
 printf '%-42s %s\n' "open, change one value on every page, save" "$(summary change)"
 printf '%-42s %s\n' "open and save unchanged" "$(summary resave)"
-echo "open-change-save / floor:                  $(ratio change floor)"
+echo "open-change-save / floor at zip -1:        $(ratio change floor1)"
+echo "open-change-save / floor at zip -6:        $(ratio change floor6)"
 echo "peak memory of open-change-save:           $(( $(peak_kib change) / 1024 )) MiB," \
   "$(echo "scale=2; $(peak_kib change) * 1024 / $unpacked" | bc) x the unpacked XML"
 if [ "${VSD2RAW:-1}" != 0 ]; then

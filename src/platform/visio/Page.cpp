@@ -4,6 +4,7 @@
 
 #include "platform/visio/detail/CellValues.h"
 #include "platform/visio/detail/MasterCopy.h"
+#include "platform/visio/detail/PendingRecalc.h"
 
 namespace visio {
 
@@ -145,7 +146,7 @@ Shape Page::Drop(const Master& master, double x, double y) {
         detail::writeConstant(ref, singleton("PinY"), y, "");
         written = {singleton("PinX"), singleton("PinY")};
     }
-    detail::recalculateAfter(ref, written);
+    detail::deferRecalculation(ref, written);
     return Shape(page, shape.internal_object());
 }
 

@@ -59,12 +59,18 @@ std::string Shape::NameU() const {
 
 int Shape::ID() const { return refOf(container_, node_).node.attribute("ID").as_int(); }
 
-std::string Shape::Text() const { return textOf(textElement(refOf(container_, node_))); }
+std::string Shape::Text() const {
+    ShapeRef s = refOf(container_, node_);
+    detail::bringUpToDate(s.container, s.node.internal_object());
+    return textOf(textElement(s));
+}
 
 std::string Shape::ShownText() const { return detail::shownText(refOf(container_, node_)); }
 
 void Shape::SetText(const std::string& text) {
     ShapeRef s = refOf(container_, node_);
+    // Field texts that pending writes change land first, as they would have.
+    detail::bringUpToDate(s.container, s.node.internal_object());
     pugi::xml_node t = s.node.child("Text");
     if (!t) {
         // Text stands after the cells and sections, before the sub-shapes.
@@ -162,6 +168,8 @@ Cell Shape::CellsSRC(int section, int row, int column) const {
 
 int Shape::CellsSRCExists(int section, int row, int column, int localOnly) const {
     ShapeRef s = refOf(container_, node_);
+    // Recalculation may add local cells (values of inherited formulas).
+    detail::bringUpToDate(s.container, s.node.internal_object());
     if (!localOnly)
         return detail::existsSRC(s, section, row, column) ? -1 : 0;
     std::optional<CellAddress> a = detail::addressOfSRC(s, section, row, column);

@@ -68,8 +68,9 @@ public:
     std::string FormulaU() const;
     // Writes a formula: a string literal, a number with an optional unit, or an
     // expression. Dependent cells of the shape, its sub-shapes and connectors
-    // glued to it are recalculated. An invalid formula is refused and the cell
-    // keeps its old formula.
+    // glued to it are recalculated by the time anything reads them or the
+    // drawing is saved. An invalid formula is refused and the cell keeps its
+    // old formula.
     void SetFormulaU(const std::string& formula);
     void SetFormulaU(long long value);
 

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -102,5 +104,21 @@ inline CommandResult run(const std::string& command) {
 inline bool haveTool(const std::string& tool) { return run("command -v " + tool + " >/dev/null 2>&1").status == 0; }
 
 inline std::string shellQuote(const std::string& path) { return "'" + path + "'"; }
+
+// The parts of a package as the Info-ZIP tools read them, not as we do.
+inline std::map<std::string, std::string> partsOf(const std::string& file) {
+    std::map<std::string, std::string> parts;
+    std::istringstream names(run("unzip -Z1 " + shellQuote(file)).output);
+    for (std::string name; std::getline(names, name);) {
+        std::string escaped;
+        for (char c : name) {
+            if (c == '[' || c == ']' || c == '*' || c == '?')
+                escaped += '\\';
+            escaped += c;
+        }
+        parts[name] = run("unzip -p " + shellQuote(file) + " " + shellQuote(escaped)).output;
+    }
+    return parts;
+}
 
 } // namespace enginetest

@@ -24,22 +24,6 @@ std::vector<std::string> samplesWithExtension(std::initializer_list<const char*>
     return out;
 }
 
-// The parts of a package as the Info-ZIP tools read them, not as we do.
-std::map<std::string, std::string> partsOf(const std::string& file) {
-    std::map<std::string, std::string> parts;
-    std::istringstream names(run("unzip -Z1 " + shellQuote(file)).output);
-    for (std::string name; std::getline(names, name);) {
-        std::string escaped;
-        for (char c : name) {
-            if (c == '[' || c == ']' || c == '*' || c == '?')
-                escaped += '\\';
-            escaped += c;
-        }
-        parts[name] = run("unzip -p " + shellQuote(file) + " " + shellQuote(escaped)).output;
-    }
-    return parts;
-}
-
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -333,6 +333,7 @@ std::vector<RowInfo> mergedRows(const ShapeRef& shape, const std::string& sectio
 }
 
 const std::vector<RowInfo>& rowsFor(const ShapeRef& shape, std::string_view section) {
+    bringUpToDate(shape.container, shape.node.internal_object());
     auto& known = shape.container->lookupsOf(shape.node.internal_object()).rows;
     std::shared_ptr<const RowList>* rows = known.find(section);
     if (!rows) {
@@ -399,6 +400,7 @@ pugi::xml_node cellOf(const ShapeRef& shape, const CellAddress& a) {
 }
 
 std::optional<FoundCell> findCell(const ShapeRef& shape, const CellAddress& address) {
+    bringUpToDate(shape.container, shape.node.internal_object());
     bool inherited = false;
     for (ShapeRef s = shape; s; s = masterShapeOf(s)) {
         if (pugi::xml_node cell = cellOf(s, address))
@@ -546,6 +548,10 @@ void forgetWhatTheCellChanges(const ShapeRef& shape, const CellAddress& a) {
 } // namespace
 
 pugi::xml_node ensureLocalCell(const ShapeRef& shape, const CellAddress& a) {
+    // A shape is written as it would be had every earlier write been
+    // recalculated at once: the values it reads are current, and the cells
+    // that recalculation adds stand before the ones this write adds.
+    bringUpToDate(shape.container, shape.node.internal_object());
     if (pugi::xml_node cell = cellOf(shape, a))
         return cell;
     forgetWhatTheCellChanges(shape, a);

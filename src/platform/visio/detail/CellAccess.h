@@ -52,11 +52,13 @@ pugi::xml_node cellOf(const ShapeRef& shape, const CellAddress& address);
 // order less those the shape deletes, then rows only the shape has.
 std::vector<RowInfo> mergedRows(const ShapeRef& shape, const std::string& section);
 // The same rows, as lookups keep them: shared with the master when the
-// shape's own rows only override the master's, else merged once.
+// shape's own rows only override the master's, else merged once; after
+// pending writes that change the shape are recalculated.
 const std::vector<RowInfo>& rowsFor(const ShapeRef& shape, std::string_view section);
 
 // A cell found along the inheritance chain: the shape, its master shape, the
-// styles. `inherited` is true when it is not the shape's own cell.
+// styles. `inherited` is true when it is not the shape's own cell. Like
+// rowsFor, it first recalculates what pending writes change in the shape.
 struct FoundCell {
     ShapeRef owner;
     pugi::xml_node cell;
@@ -76,6 +78,8 @@ std::optional<CellAddress> addressOfName(const ShapeRef& shape, const std::strin
 
 // The local cell for writing, created with its section and row when absent
 // (a row inherited from the master is created with the master's row type).
+// Every write goes through it, so it first recalculates what pending writes
+// change in the shape.
 pugi::xml_node ensureLocalCell(const ShapeRef& shape, const CellAddress& address);
 
 // True when a cell of this name holds a length measured in drawing units.

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "platform/visio/detail/FormulaCells.h"
+#include "platform/visio/detail/PendingRecalc.h"
 
 #include "platform/visio/formula/StringLiteral.h"
 #include "platform/visio/formula/Units.h"
@@ -335,7 +336,7 @@ void writeFormula(const ShapeRef& shape, const CellAddress& address, const std::
         else
             shape.container->doc->needsRecalcOnOpen = true;
     }
-    recalculateAfter(shape, {address});
+    deferRecalculation(shape, {address});
 }
 
 namespace {
@@ -416,6 +417,19 @@ private:
     const std::unordered_set<pugi::xml_node_struct*>& made_;
 };
 
+// The field rows among the changed cells, by shape and row index.
+ChangedFieldRows changedFieldRows(const ChangedSet& changed) {
+    static const std::string prefix = "Field/";
+    ChangedFieldRows rows;
+    for (const auto& [cell, stamp] : changed) {
+        const std::string& key = cell.second;
+        if (key.compare(0, prefix.size(), prefix) == 0)
+            rows.emplace(static_cast<pugi::xml_node_struct*>(const_cast<void*>(cell.first)),
+                         key.substr(prefix.size(), key.rfind('/') - prefix.size()));
+    }
+    return rows;
+}
+
 std::string readNameOfKey(const std::string& key) {
     CellAddress a;
     a.name = key.substr(key.rfind('/') + 1);
@@ -431,7 +445,7 @@ std::string readNameOfKey(const std::string& key) {
 // was last evaluated would give the same value again, so it is not evaluated
 // again: a round looks at the readers of what changed since the round before
 // it began.
-void propagate(const ShapeRef& origin, ChangedSet changed) {
+void propagate(const ShapeRef& origin, ChangedSet& changed) {
     std::vector<ShapeRef> scope = dependentScope(origin);
     std::vector<ShapeFormulaCells> cells;
     cells.reserve(scope.size());
@@ -493,13 +507,12 @@ void propagate(const ShapeRef& origin, ChangedSet changed) {
 
 } // namespace
 
-void recalculateAfter(const ShapeRef& shape, const std::vector<CellAddress>& written) {
-    const FieldDisplays fieldsBefore = fieldDisplaysOf(shape);
+void recalculateAfter(const ShapeRef& shape, const std::vector<WrittenCell>& written) {
     ChangedSet changed;
-    for (const CellAddress& a : written)
-        changed[{shape.node.internal_object(), canonicalKey(a)}] = 1;
-    propagate(shape, std::move(changed));
-    refreshFieldTexts(shape, fieldsBefore, written);
+    for (const WrittenCell& w : written)
+        changed[{w.shape, canonicalKey(w.address)}] = 1;
+    propagate(shape, changed);
+    refreshFieldTexts(shape, changedFieldRows(changed));
 }
 
 } // namespace visio::detail

@@ -30,12 +30,21 @@ void writeConstant(const ShapeRef& shape, const CellAddress& address, double int
 // The page (or master) units in which drawing-unit lengths are shown: "MM", "IN".
 std::string drawingUnitOf(SheetContainer* container);
 
-// After `written` cells of `shape` changed: re-evaluates the formulas that read
-// them, in the shape, its sub-shapes and the connectors glued to them, until the
-// stored values settle. A formula that cannot be evaluated keeps its value and
-// marks the document for recalculation when Visio opens it. Then the display
-// texts of the fields whose values changed are written into the shapes' text.
-void recalculateAfter(const ShapeRef& shape, const std::vector<CellAddress>& written);
+// A cell written: the shape it belongs to and where it is.
+struct WrittenCell {
+    pugi::xml_node_struct* shape = nullptr;
+    CellAddress address;
+};
+
+// After `written` cells of `shape` or of its sub-shapes changed: re-evaluates
+// the formulas that read them, in the shape, its sub-shapes and the connectors
+// glued to them, until the stored values settle. A formula that cannot be
+// evaluated keeps its value and marks the document for recalculation when
+// Visio opens it. Then the display texts of the fields whose cells changed are
+// written into the text of the shape and its sub-shapes. Writes call
+// deferRecalculation (detail/PendingRecalc.h), which calls this when the
+// values are read.
+void recalculateAfter(const ShapeRef& shape, const std::vector<WrittenCell>& written);
 
 // The text of a number for a V attribute: shortest form that reads back exactly.
 std::string valueText(double value);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/visio/detail/Internal.h"
+#include "platform/visio/detail/PendingRecalc.h"
 
 namespace visio::detail {
 
@@ -130,6 +131,7 @@ void DocumentData::markDirty(const std::string& partName, XmlPart* part) { dirty
 // A part is serialized when the package packs it, one at a time, so that a
 // save holds the bytes of one part beside the trees, not of every part.
 void DocumentData::flushParts() {
+    bringDocumentUpToDate(*this);
     for (auto& [partName, part] : dirtyParts) {
         XmlPart* tree = part;
         package->writeLater(partName, [tree] { return tree->serialize(); });
@@ -223,14 +225,28 @@ const std::vector<pugi::xml_node_struct*>& SheetContainer::childrenOf(pugi::xml_
     return childCache.emplace(parent, std::move(list)).first->second;
 }
 
-std::vector<int> SheetContainer::gluedTo(const std::set<int>& ids) {
-    if (!connectsIndexed) {
-        connectsByTarget.clear();
-        std::size_t place = 0;
-        for (pugi::xml_node c : root().child("Connects").children("Connect"))
-            connectsByTarget[c.attribute("ToSheet").as_int()].emplace_back(place++, c.attribute("FromSheet").as_int());
-        connectsIndexed = true;
+void SheetContainer::indexConnects() {
+    if (connectsIndexed)
+        return;
+    connectsByTarget.clear();
+    connectsBySource.clear();
+    std::size_t place = 0;
+    for (pugi::xml_node c : root().child("Connects").children("Connect")) {
+        int from = c.attribute("FromSheet").as_int(), to = c.attribute("ToSheet").as_int();
+        connectsByTarget[to].emplace_back(place++, from);
+        connectsBySource[from].push_back(to);
     }
+    connectsIndexed = true;
+}
+
+const std::vector<int>* SheetContainer::glueTargetsOf(int fromId) {
+    indexConnects();
+    auto it = connectsBySource.find(fromId);
+    return it == connectsBySource.end() ? nullptr : &it->second;
+}
+
+std::vector<int> SheetContainer::gluedTo(const std::set<int>& ids) {
+    indexConnects();
     std::vector<std::pair<std::size_t, int>> records;
     for (int id : ids)
         if (auto it = connectsByTarget.find(id); it != connectsByTarget.end())

@@ -126,13 +126,6 @@ void forEachFieldShape(const ShapeRef& shape, Visit visit) {
     }
 }
 
-bool fieldCellWritten(const std::vector<CellAddress>& written, const std::string& index) {
-    for (const CellAddress& address : written)
-        if (address.section == kFieldSection && address.rowKey == index)
-            return true;
-    return false;
-}
-
 void applyUpdates(const ShapeRef& shape, pugi::xml_node text, const std::vector<FieldUpdate>& updates) {
     pugi::xml_node own = shape.node.child("Text");
     if (!own)
@@ -146,29 +139,17 @@ void applyUpdates(const ShapeRef& shape, pugi::xml_node text, const std::vector<
 
 } // namespace
 
-FieldDisplays fieldDisplaysOf(const ShapeRef& shape) {
-    FieldDisplays displays;
-    forEachFieldShape(shape, [&](const ShapeRef& current, pugi::xml_node text) {
-        for (pugi::xml_node fld : text.children("fld")) {
-            std::string index = fld.attribute("IX").value();
-            displays[{current.node.internal_object(), index}] = displayText(current, index);
-        }
-    });
-    return displays;
-}
-
-void refreshFieldTexts(const ShapeRef& shape, const FieldDisplays& before, const std::vector<CellAddress>& written) {
+void refreshFieldTexts(const ShapeRef& shape, const ChangedFieldRows& changed) {
+    if (changed.empty())
+        return;
     forEachFieldShape(shape, [&](const ShapeRef& current, pugi::xml_node text) {
         std::vector<FieldUpdate> updates;
         for (pugi::xml_node fld : text.children("fld")) {
             std::string index = fld.attribute("IX").value();
-            std::optional<std::string> display = displayText(current, index);
-            if (!display || *display == elementText(fld))
+            if (!changed.count({current.node.internal_object(), index}))
                 continue;
-            auto earlier = before.find({current.node.internal_object(), index});
-            bool changed = earlier == before.end() || earlier->second != display ||
-                           (current.node == shape.node && fieldCellWritten(written, index));
-            if (changed)
+            std::optional<std::string> display = displayText(current, index);
+            if (display && *display != elementText(fld))
                 updates.push_back({std::move(index), std::move(*display)});
         }
         if (!updates.empty())
@@ -177,6 +158,7 @@ void refreshFieldTexts(const ShapeRef& shape, const FieldDisplays& before, const
 }
 
 std::string shownText(const ShapeRef& shape) {
+    bringUpToDate(shape.container, shape.node.internal_object());
     std::string raw;
     pugi::xml_node text = effectiveText(shape);
     for (pugi::xml_node n : text.children()) {

@@ -6,8 +6,8 @@
 // the Field section. So whenever the values of a shape's fields change, the
 // display texts are rewritten, in the instance's own Text.
 
-#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,25 +16,19 @@
 
 namespace visio::detail {
 
-// The display texts of the fields of a shape and its sub-shapes at one
-// moment, by shape and field row.
-using FieldDisplays = std::map<std::pair<pugi::xml_node_struct*, std::string>, std::optional<std::string>>;
-
-// What the fields of `shape` and its sub-shapes display now; empty at once
-// for shapes without text fields.
-FieldDisplays fieldDisplaysOf(const ShapeRef& shape);
+// Field rows whose cells changed, by shape and row index ("0", "1").
+using ChangedFieldRows = std::set<std::pair<pugi::xml_node_struct*, std::string>>;
 
 // For `shape` and its sub-shapes: writes the display text of every field whose
-// value changed since `before` was taken (or whose value cell is among
-// `written`) into its <fld> element. An instance that has no Text of its own
-// first gets a copy of its master's. Fields that did not change are left as
-// they are, and so are fields whose value has no plain display (a date, an
-// error).
-void refreshFieldTexts(const ShapeRef& shape, const FieldDisplays& before, const std::vector<CellAddress>& written);
+// row is among `changed` into its <fld> element, when it differs from the text
+// there. An instance that has no Text of its own first gets a copy of its
+// master's. Other fields are left as they are, and so are fields whose value
+// has no plain display (a date, an error).
+void refreshFieldTexts(const ShapeRef& shape, const ChangedFieldRows& changed);
 
 // The text a reader draws for `shape`: its own Text, else its master's, with
 // each field shown by its stored display text; without the line feed that ends
-// the stored text.
+// the stored text. What pending writes change in the shape is recalculated first.
 std::string shownText(const ShapeRef& shape);
 
 // The characters of a stored text as an XML reader sees them: CR LF and a

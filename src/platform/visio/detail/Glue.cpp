@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/visio/detail/CellValues.h"
+#include "platform/visio/detail/PendingRecalc.h"
 
 namespace visio::detail {
 
@@ -112,7 +113,7 @@ void glue(const ShapeRef& connector, const CellAddress& end, const ShapeRef& tar
             writeFormula(connector, singletonCell(cells.x), *f);
             writeFormula(connector, singletonCell(cells.y), *f);
         } else {
-            recalculateAfter(connector, {singletonCell(cells.x), singletonCell(cells.y)});
+            deferRecalculation(connector, {singletonCell(cells.x), singletonCell(cells.y)});
         }
     }
 }

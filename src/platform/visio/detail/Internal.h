@@ -41,6 +41,7 @@ inline constexpr const char* kTypeCustomProps =
 
 struct DocumentData;
 struct ApplicationData;
+struct PendingRecalculations;
 
 // A page or a master: the entry in pages.xml / masters.xml and its own part of
 // shapes, parsed when first used.
@@ -132,10 +133,16 @@ struct SheetContainer {
     // The shapes glued to any of `ids` (FromSheet of the Connect records whose
     // ToSheet is one of them), in the order of the records.
     std::vector<int> gluedTo(const std::set<int>& ids);
-    // The Connect records by ToSheet: (record's place, FromSheet). Built when
-    // first asked for; dropped when a glue changes the records.
+    // The shapes that the ends of shape `fromId` are glued to (ToSheet of its
+    // Connect records); null when none.
+    const std::vector<int>* glueTargetsOf(int fromId);
+    // The Connect records by ToSheet: (record's place, FromSheet), and the
+    // ToSheets by FromSheet. Built when first asked for; dropped when a glue
+    // changes the records.
     std::unordered_map<int, std::vector<std::pair<std::size_t, int>>> connectsByTarget;
+    std::unordered_map<int, std::vector<int>> connectsBySource;
     bool connectsIndexed = false;
+    void indexConnects();
     // Master parts this page already has a relationship to.
     std::unordered_set<std::string> relatedMasters;
     bool relatedMastersRead = false;
@@ -179,6 +186,10 @@ struct DocumentData {
     // Parts whose XML trees changed and must be serialized on save.
     std::map<std::string, XmlPart*> dirtyParts;
     bool needsRecalcOnOpen = false;
+    // Writes whose consequences are recalculated when read or saved
+    // (detail/PendingRecalc.h), and how many shapes they are in.
+    std::shared_ptr<PendingRecalculations> pendingRecalc;
+    std::size_t pendingShapes = 0;
 
     void markDirty(const std::string& partName, XmlPart* part);
     // The package revision at the last save (or, for a drawing made from the
@@ -192,6 +203,16 @@ struct DocumentData {
     // A part parsed for editing (document.xml, pages.xml, masters.xml).
     std::unique_ptr<XmlPart> parsePart(const std::string& partName) const;
 };
+
+// Recalculates the pending writes, in the order made, up to the last one that
+// may change what `shape` reads as: a write to the shape or to a group it is
+// in, and for a connector, to a shape its ends are glued to
+// (detail/PendingRecalc.h). Returns at once when nothing is pending.
+void bringPendingUpToDate(SheetContainer* container, pugi::xml_node_struct* shape);
+inline void bringUpToDate(SheetContainer* container, pugi::xml_node_struct* shape) {
+    if (container && container->doc->pendingShapes != 0)
+        bringPendingUpToDate(container, shape);
+}
 
 struct WindowData {
     DocumentData* doc = nullptr;
@@ -229,7 +250,11 @@ struct ApplicationData {
     static Master master(SheetContainer* c) { return Master(c); }
     static Document document(DocumentData* d) { return Document(d); }
     static SheetContainer* containerOf(const Shape& s) { return s.container_; }
-    static pugi::xml_node nodeOf(const Shape& s) { return pugi::xml_node(s.node_); }
+    // The shape's XML, with the values that pending writes change brought up to date.
+    static pugi::xml_node nodeOf(const Shape& s) {
+        bringUpToDate(s.container_, s.node_);
+        return pugi::xml_node(s.node_);
+    }
     static SheetContainer* containerOf(const Page& p) { return p.data_; }
     static SheetContainer* containerOf(const Master& m) { return m.data_; }
     static DocumentData* dataOf(const Document& d) { return d.data_; }

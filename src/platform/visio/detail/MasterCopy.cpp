@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/visio/detail/PendingRecalc.h"
+
 namespace visio::detail {
 
 namespace {
@@ -92,7 +94,9 @@ SheetContainer* masterInDocument(DocumentData& target, SheetContainer& source) {
         id = std::max(id, m->id() + 1);
     std::string partName = freeMasterPartName(target);
 
-    // The master part is taken over byte for byte: it is the master itself.
+    // The master part is taken over byte for byte: it is the master itself,
+    // with the values its writes change.
+    bringDocumentUpToDate(*source.doc);
     std::string bytes = source.contents ? source.contents->serialize() : source.doc->package->read(source.partName);
     target.package->write(partName, bytes);
     setContentTypeOverride(*target.package, partName, kTypeMaster);
