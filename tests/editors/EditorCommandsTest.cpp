@@ -72,12 +72,23 @@ protected:
     testsupport::TempDir settings;
     fs::path drawing = folder.CopyIn(editortest::ExamplePath(), "order.vsdx");
 
-    RunResult kalemar(const std::vector<std::string>& args)
+    // With a settings folder of the test's own.
+    testsupport::RunOptions runOptions() const
     {
-        // With a settings folder of the test's own.
         testsupport::RunOptions options = testsupport::HeadlessRunOptions(folder.Path().string());
         options.environment["XDG_CONFIG_HOME"] = settings.Path().string();
-        return RunProgram(testsupport::KalemarExecutable(), args, options);
+        return options;
+    }
+
+    RunResult kalemar(const std::vector<std::string>& args)
+    {
+        return RunProgram(testsupport::KalemarExecutable(), args, runOptions());
+    }
+
+    // As on a person's screen, where placements are stored.
+    RunResult kalemarOnDisplay(const std::vector<std::string>& args)
+    {
+        return testsupport::RunOnDisplay(testsupport::KalemarExecutable(), args, runOptions());
     }
 
     // "page/shape" -> the shape's dump: its property rows and user row 0.
@@ -218,15 +229,16 @@ TEST_F(EditorCommands, AMissingRowOnSaveKeepsTheRowsWrittenBeforeIt)
     EXPECT_EQ(order.value("user0").toString().toStdString(), definitionBefore);
 }
 
-// Where the field dialog was left is kept for the next run, under the
-// organisation Zef; a place on no screen is not used.
+// Where the field dialog was left on a screen is kept for the next run, under
+// the organisation Zef; a place on no screen is not used.
 TEST_F(EditorCommands, FieldDialogOpensNextRunWhereItWasLeft)
 {
     const std::vector<std::string> openDialog = {"--drawing", drawing.string(), "--select", "Object.2",
                                                  "--choose", "RzPageControl1=1", "--press", "RzBitBtn1",
                                                  "--press", "RzBitBtn2", "--press", "btnClose", "5"};
     const fs::path file = settings.Path() / "Zef" / "Forms.conf";
-    ASSERT_EQ(kalemar(openDialog).exitCode, 0);
+    const RunResult first = kalemarOnDisplay(openDialog);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_TRUE(fs::exists(file));
     QSettings stored(QString::fromStdString(file.string()), QSettings::IniFormat);
     const QPoint centred(stored.value("TForm2/Left").toInt(), stored.value("TForm2/Top").toInt());
@@ -241,12 +253,32 @@ TEST_F(EditorCommands, FieldDialogOpensNextRunWhereItWasLeft)
             edit.setValue("TForm2/Left", c.stored.x());
             edit.setValue("TForm2/Top", c.stored.y());
         }
-        const RunResult run = kalemar(openDialog);
+        const RunResult run = kalemarOnDisplay(openDialog);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         QSettings after(QString::fromStdString(file.string()), QSettings::IniFormat);
         EXPECT_EQ(QPoint(after.value("TForm2/Left").toInt(), after.value("TForm2/Top").toInt()), c.leftAt)
             << "stored " << c.stored.x() << "," << c.stored.y();
     }
+}
+
+// A batch run (the offscreen platform) reads the placements and leaves them
+// as a person left them: the field dialog and the two-pane editor, byte for
+// byte.
+TEST_F(EditorCommands, AScriptedRunLeavesThePlacementsAsTheyWere)
+{
+    const fs::path file = settings.Path() / "Zef" / "Forms.conf";
+    fs::create_directories(file.parent_path());
+    const std::string placements = "[TForm2]\nLeft=12\nTop=34\n\n[TfrmMAIN]\nHeight=500\nLeft=7\nTop=9\nWidth=700\n"
+                                   "pnlLEFT.Width=300\n";
+    testsupport::WriteFileBytes(file, placements);
+    const RunResult editor = kalemar({"--drawing", drawing.string(), "--select", "Object.2", "--choose",
+                                      "RzPageControl1=1", "--press", "RzBitBtn1", "--press", "RzBitBtn2",
+                                      "--press", "btnClose", "5"});
+    ASSERT_EQ(editor.exitCode, 0) << editor.err;
+    const RunResult twoPanes = kalemar({"--print", "RxSplitter1", "--set", "RxSplitter1=400", "3"});
+    ASSERT_EQ(twoPanes.exitCode, 0) << twoPanes.err;
+    EXPECT_EQ(twoPanes.out, "RxSplitter1=300\n");
+    EXPECT_EQ(testsupport::FileBytes(file), placements);
 }
 
 } // namespace

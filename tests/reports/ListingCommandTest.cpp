@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +15,7 @@
 #include "support/RunProgram.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/WorkbookReaders.h"
 
 namespace {
@@ -112,16 +111,12 @@ TEST_F(ListingCommand, AWorkbookThatCannotBeWrittenIsReportedAndNothingIsLeftBeh
     // root, so root runs the program as nobody.
     fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
-    std::string program = testsupport::KalemarExecutable();
-    std::vector<std::string> args{"--drawing", drawing.string(), "--press", "btnSAVE", "--press", "btnClose", "10"};
-    if (::geteuid() == 0) {
-        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
-        program = "/usr/bin/setpriv";
-    } else {
+    if (!testsupport::RunningAsRoot())
         fs::permissions(folder.Path(), fs::perms::owner_write, fs::perm_options::remove);
-    }
     const std::string before = testsupport::FileBytes(drawing);
-    const RunResult run = RunProgram(program, args, headless());
+    const RunResult run = testsupport::RunUnprivileged(
+        testsupport::KalemarExecutable(),
+        {"--drawing", drawing.string(), "--press", "btnSAVE", "--press", "btnClose", "10"}, headless());
     fs::permissions(folder.Path(), fs::perms::owner_write, fs::perm_options::add);
 
     // The message box names the file and the reason; the window stayed open

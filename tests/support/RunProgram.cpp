@@ -122,6 +122,16 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
+RunResult RunOnDisplay(const std::string& program, const std::vector<std::string>& args, RunOptions options)
+{
+    options.environment["QT_QPA_PLATFORM"] = std::nullopt;
+    options.environment["WAYLAND_DISPLAY"] = std::nullopt;
+    options.environment["DISPLAY"] = std::nullopt;
+    std::vector<std::string> wrapped{"--auto-servernum", "--server-args=-screen 0 1280x1024x24", program};
+    wrapped.insert(wrapped.end(), args.begin(), args.end());
+    return RunProgram("/usr/bin/xvfb-run", wrapped, options);
+}
+
 RunOptions HeadlessRunOptions(const std::string& workingDirectory)
 {
     RunOptions options;

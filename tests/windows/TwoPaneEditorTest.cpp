@@ -203,18 +203,19 @@ TEST_F(TwoPaneEditorRun, ASaveThatFailsHalfWayKeepsTheOldFile)
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"config", "kept.rtf"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"kept.rtf"}));
 }
 
-TEST_F(TwoPaneEditorRun, TheLeftPaneKeepsItsWidthForTheNextRun)
+// The width a person left the left pane at is read; a batch run on the
+// offscreen platform does not store its own.
+TEST_F(TwoPaneEditorRun, TheLeftPaneOpensAtTheStoredWidth)
 {
-    const RunResult first = kalemar({"--print", "RxSplitter1", "--set", "RxSplitter1=400"});
+    fs::create_directories(folder.File("config/Zef"));
+    testsupport::WriteFileBytes(folder.File("config/Zef/Forms.conf"), "[TfrmMAIN]\npnlLEFT.Width=400\n");
+    const RunResult first = kalemar({"--print", "RxSplitter1", "--set", "RxSplitter1=200"});
     EXPECT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(first.out, "RxSplitter1=281\n");
-
-    const std::string settings = testsupport::FileBytes(folder.File("config/Zef/Forms.conf"));
-    EXPECT_NE(settings.find("[TfrmMAIN]"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("pnlLEFT.Width=400"), std::string::npos) << settings;
+    EXPECT_EQ(first.out, "RxSplitter1=400\n");
+    EXPECT_EQ(testsupport::FileBytes(folder.File("config/Zef/Forms.conf")), "[TfrmMAIN]\npnlLEFT.Width=400\n");
 
     const RunResult second = kalemar({"--print", "RxSplitter1"});
     EXPECT_EQ(second.exitCode, 0) << second.err;

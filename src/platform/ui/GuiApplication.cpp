@@ -1,6 +1,8 @@
 #include "platform/ui/GuiApplication.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +57,17 @@ void dropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const 
     }
 }
 
+// The program speaks Russian whatever the machine's language, and so do the
+// parts of its windows that Qt draws.
+std::unique_ptr<QTranslator> installQtTranslation()
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
+}
+
 } // namespace
 
 GuiApplication::GuiApplication(int& argc, char** argv)
@@ -63,6 +76,7 @@ GuiApplication::GuiApplication(int& argc, char** argv)
     standardHandler = qInstallMessageHandler(dropPlatformNoise);
     application_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(Title()));
+    qtTexts_ = installQtTranslation();
     // Windows of a run close when their command is done; the run, not Qt,
     // decides when the process ends.
     QApplication::setQuitOnLastWindowClosed(false);

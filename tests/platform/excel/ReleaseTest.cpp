@@ -17,6 +17,7 @@
 #include "support/StderrCapture.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/WorkbookReaders.h"
 
 namespace {
@@ -113,15 +114,19 @@ TEST(Release, AMissingFolderIsReportedWithTheFileAndTheReason)
     EXPECT_TRUE(testsupport::FileNamesIn(folder.Path()).empty());
 }
 
+// Permissions do not bind root: a root run writes as nobody, into a folder of
+// root's that nobody may enter but not write.
 TEST(Release, AReadOnlyFolderIsReportedWithTheFileAndTheReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root; the end-to-end case runs kalemar as another user";
     testsupport::TempDir folder;
-    fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    excel::Application excel({folder.Path().string(), "t", false, {}});
-    excel.GetWorkbooks().Add();
-    const std::string message = releaseError(excel);
+    fs::permissions(folder.Path(), testsupport::RunningAsRoot()
+                                       ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
+                                       : fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string message = testsupport::InUnprivilegedChild([&] {
+        excel::Application excel({folder.Path().string(), "t", false, {}});
+        excel.GetWorkbooks().Add();
+        return releaseError(excel);
+    });
     fs::permissions(folder.Path(), fs::perms::owner_all);
     EXPECT_EQ(message, "Cannot write the workbook \"" + folder.File("Book1.xlsx").string() + "\": Permission denied");
     EXPECT_TRUE(testsupport::FileNamesIn(folder.Path()).empty());
