@@ -5,6 +5,9 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/richtext/CodePage.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -39,6 +42,19 @@ QString decodeByMark(const QByteArray& bytes)
         return *utf8;
     }
     return DecodeCodePage(bytes, kWindowsCyrillic);
+}
+
+// QSaveFile follows links and keeps the permission bits of the file it
+// replaces; the owner and group are kept here, where this process may set
+// them (root, or the owner within its own groups).
+void keepOwnerAndGroup(const QSaveFile& file, const std::string& path)
+{
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+        return;
+    // Where this process may not, the new version is this user's, as any new file is.
+    const bool kept = ::fchown(file.handle(), existing.st_uid, existing.st_gid) == 0;
+    static_cast<void>(kept);
 }
 
 } // namespace
@@ -107,6 +123,7 @@ void SaveRichTextFile(const QTextDocument& source, const std::string& path)
     if (!file.open(QIODevice::WriteOnly)) {
         throw RichTextError("Cannot create file " + path);
     }
+    keepOwnerAndGroup(file, path);
     try {
         WriteAllTo(file, bytes);
     } catch (const RichTextError&) {
