@@ -5,7 +5,6 @@
 // field dialog was left.
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +17,7 @@
 
 #include "editors/EditorSession.h"
 #include "support/Files.h"
+#include "support/PackageParts.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -26,31 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::RunProgram;
 using testsupport::RunResult;
-
-// Every part of a package by name, as stored bytes.
-std::map<std::string, std::string> partsOf(const fs::path& path)
-{
-    std::map<std::string, std::string> parts;
-    int error = 0;
-    zip_t* archive = zip_open(path.string().c_str(), ZIP_RDONLY, &error);
-    if (archive == nullptr) {
-        ADD_FAILURE() << "cannot open " << path;
-        return parts;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
-        std::string bytes(static_cast<std::size_t>(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (file == nullptr || zip_fread(file, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
-            ADD_FAILURE() << "cannot read " << stat.name;
-        if (file != nullptr)
-            zip_fclose(file);
-        parts[stat.name] = bytes;
-    }
-    zip_discard(archive);
-    return parts;
-}
 
 // The names of the parts that differ between two packages with the same parts.
 std::vector<std::string> changedParts(const std::map<std::string, std::string>& before,
@@ -131,7 +106,7 @@ protected:
 // and a reader of the file draws the new number and name.
 TEST_F(EditorCommands, ObjectEditorWritesEveryRowAndTheTable)
 {
-    const auto before = partsOf(drawing);
+    const auto before = testsupport::PackageParts(drawing);
     const RunResult run = kalemar(
         {"--drawing", drawing.string(), "--select", "Заказ",
          "--set", "edtNUMBER=О-2", "--set", "edtNAIM=Заказ клиента", "--set", "edtNORM=Регламент продаж",
@@ -158,13 +133,13 @@ TEST_F(EditorCommands, ObjectEditorWritesEveryRowAndTheTable)
               "|||CustomerId***Клиент***Integer***Customers***Id***2"
               "|||OrderDate***Когда принят***DateTime*********0|||Total******Float*********0\"");
 
-    EXPECT_EQ(changedParts(before, partsOf(drawing)), std::vector<std::string>{"visio/pages/page1.xml"});
+    EXPECT_EQ(changedParts(before, testsupport::PackageParts(drawing)), std::vector<std::string>{"visio/pages/page1.xml"});
     expectDrawn({"О-2", "Заказ клиента"});
 }
 
 TEST_F(EditorCommands, ProcedureEditorWritesTheFiveRows)
 {
-    const auto before = partsOf(drawing);
+    const auto before = testsupport::PackageParts(drawing);
     const RunResult run = kalemar({"--drawing", drawing.string(), "--page", "Отгрузка", "--select", "Отгрузить Водитель-экспедитор",
                                    "--print", "edtISP", "--set", "edtNUMBER=2.2", "--set", "edtISP=Экспедитор",
                                    "--set", "edtNAIM=Доставить заказ", "--set", "edtDESC=Доставить\nи получить подпись",
@@ -175,7 +150,7 @@ TEST_F(EditorCommands, ProcedureEditorWritesTheFiveRows)
               (std::vector<std::string>{"\"2.2\"", "\"Экспедитор\"", "\"Доставить заказ\"", "\"Правила отгрузки, п. 2\"",
                                         "\"\"", "\"Доставить\nи получить подпись\"", "\"\""}));
     // The window state parts record the page the run turned to.
-    EXPECT_EQ(changedParts(before, partsOf(drawing)),
+    EXPECT_EQ(changedParts(before, testsupport::PackageParts(drawing)),
               (std::vector<std::string>{"visio/document.xml", "visio/pages/page2.xml", "visio/windows.xml"}));
     expectDrawn({"2.2", "Доставить заказ", "Экспедитор"});
 }
@@ -183,12 +158,12 @@ TEST_F(EditorCommands, ProcedureEditorWritesTheFiveRows)
 // Numbers given by command 7 show in the shapes as a reader draws them.
 TEST_F(EditorCommands, NumbersGivenByNumberingShowInTheShapes)
 {
-    const auto before = partsOf(drawing);
+    const auto before = testsupport::PackageParts(drawing);
     const RunResult run = kalemar({"--drawing", drawing.string(), "--page", "1", "--set", "tbCONST=О-",
                                    "--press", "btnSAVE", "--press", "btnClose", "7"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // The copy of the order on the second page takes its number too.
-    EXPECT_EQ(changedParts(before, partsOf(drawing)),
+    EXPECT_EQ(changedParts(before, testsupport::PackageParts(drawing)),
               (std::vector<std::string>{"visio/pages/page1.xml", "visio/pages/page2.xml"}));
     expectDrawn({"О-1", "О-5"});
 }
