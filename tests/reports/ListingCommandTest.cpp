@@ -129,6 +129,28 @@ TEST_F(ListingCommand, AWorkbookThatCannotBeWrittenIsReportedAndNothingIsLeftBeh
     EXPECT_EQ(testsupport::FileBytes(drawing), before);
 }
 
+// On a desktop with no program for workbooks, the person is told in a
+// message box where the workbook is, not only the terminal.
+TEST_F(ListingCommand, AWorkbookNothingOpensIsNamedInAMessageBox)
+{
+    testsupport::RunOptions options = headless();
+    // No program to open anything with: no launcher on the path.
+    options.environment["BROWSER"] = std::nullopt;
+    options.environment["DEFAULT_BROWSER"] = std::nullopt;
+    const RunResult run = testsupport::RunOnDisplay(
+        "/usr/bin/env", {"PATH=" + folder.Path().string(), testsupport::KalemarExecutable(), "--drawing",
+                         drawing.string(), "--press", "btnSAVE", "--answer", "OK", "--press", "btnClose", "10"},
+        options);
+    const std::string book = folder.File("Book1.xlsx").string();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, book + "\n");
+    EXPECT_NE(run.err.find("Сообщение: Книга сохранена в файле " + book +
+                           ". Открыть её нечем: на компьютере нет программы для таблиц.\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::exists(book));
+}
+
 TEST_F(ListingCommand, AStepTheWindowCannotTakeEndsTheRunWithoutAWorkbook)
 {
     const RunResult run = kalemar({"--choose", "rgPAGE=2", "--press", "btnSAVE"});
