@@ -18,4 +18,4 @@ git clone --quiet --no-checkout "$root" "$work/kalemar"
 git -C "$work/kalemar" checkout --quiet "$commit"
 echo "== fresh clone of $commit in $work/kalemar"
 cd "$work/kalemar"
-KALEMAR_FRESH_CLONE=1 CCACHE_BASEDIR="$work" CCACHE_HASHDIR=false bash scripts/test.sh
+KALEMAR_FRESH_CLONE=1 CCACHE_BASEDIR="$work" CCACHE_NOHASHDIR=1 bash scripts/test.sh
