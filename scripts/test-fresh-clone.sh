@@ -13,6 +13,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 commit=$(git -C "$root" rev-parse HEAD)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kalemar-fresh-clone-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Open to others like any checkout: the tests that run the program as an
+# unprivileged user need to reach the build.
+chmod 755 "$work"
 
 git clone --quiet --no-checkout "$root" "$work/kalemar"
 git -C "$work/kalemar" checkout --quiet "$commit"

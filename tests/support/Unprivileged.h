@@ -1,7 +1,9 @@
 #pragma once
 
 // Running as a user without privileges, so that file permissions bind: root
-// (as CI runs) becomes the user nobody, anyone else stays who they are.
+// (as CI runs) becomes the user nobody, anyone else stays who they are. The
+// build folder must be open to others (as a checkout usually is), so that
+// nobody reaches the program and its stencils.
 
 #include <filesystem>
 #include <functional>
