@@ -92,7 +92,16 @@ TEST(ShapeIds, MarkersOfDeletedSubShapesAreNoShapesAndTheirIdsStayTaken) {
 
     visio::Shape dropped = page.Drop(objectMaster(*app), 5, 5);
     EXPECT_EQ(dropped.ID(), static_cast<int>(highest) + 2) << "the marker's ID stays taken";
+    // A change that its sub-shapes follow leaves the markers as they are.
+    group.Cells("Width").SetFormulaU("4 in");
     app->SaveChangedDocuments();
+    {
+        auto package = visio::Package::open(path);
+        pugi::xml_document saved;
+        saved.load_string(package->read(kPagePart).c_str());
+        for (pugi::xpath_node marker : saved.select_nodes("//Shape[@Del='1']"))
+            EXPECT_FALSE(marker.node().first_child()) << "a marker holds nothing";
+    }
 
     std::vector<std::string> ids = idsInFile(path);
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "IDs unique on the page";

@@ -179,7 +179,7 @@ void SheetContainer::indexShapes() {
 
 void SheetContainer::indexShape(pugi::xml_node shape) {
     std::uint32_t id = shape.attribute("ID").as_uint();
-    if (shape.attribute("Del").as_bool()) {
+    if (isDeletedMarker(shape)) {
         markerIds.insert(id);
         return;
     }
@@ -285,7 +285,7 @@ const std::vector<pugi::xml_node_struct*>& SheetContainer::childrenOf(pugi::xml_
     pugi::xml_node shapes = std::strcmp(p.name(), "Shapes") == 0 ? p : p.child("Shapes");
     std::vector<pugi::xml_node_struct*> list;
     for (pugi::xml_node s : shapes.children("Shape"))
-        if (!s.attribute("Del").as_bool())   // a marker of a deleted master sub-shape is no shape
+        if (!isDeletedMarker(s))
             list.push_back(s.internal_object());
     return childCache.emplace(parent, std::move(list)).first->second;
 }

@@ -47,6 +47,11 @@ struct ApplicationData;
 // stays within any stack. A page nested deeper is damaged or hostile.
 inline constexpr int kMaxGroupDepth = 1000;
 
+// Visio's marker of a master sub-shape deleted in an instance (Del='1'): no
+// shape, only the note that the instance lacks it. It holds nothing and gets
+// nothing written into it.
+inline bool isDeletedMarker(pugi::xml_node shape) { return shape.attribute("Del").as_bool(); }
+
 // A page or a master: the entry in pages.xml / masters.xml and its own part of
 // shapes, parsed when first used.
 struct FormulaCellList;
