@@ -111,6 +111,13 @@ TEST_F(DrawingFile, AReadOnlyDrawingIsRefusedByTheCommandsThatChangeIt)
         }
         EXPECT_EQ(stateOf(drawing), before) << command;
     }
+    // Nobody has a write bit on it: its owner's word binds root too.
+    const RunResult own = testsupport::RunProgram(testsupport::KalemarExecutable(),
+                                                  {"--drawing", drawing.string(), "7"},
+                                                  testsupport::HeadlessRunOptions(folder.Path().string()));
+    EXPECT_EQ(own.exitCode, 1);
+    EXPECT_NE(own.err.find(refusal(7, drawing, "the file is read-only")), std::string::npos) << own.err;
+    EXPECT_EQ(stateOf(drawing), before);
     // Only the read-only commands wrote what they make: the new drawing of 2,
     // the database of 4.
     EXPECT_EQ(testsupport::FileNamesIn(folder.Path()),

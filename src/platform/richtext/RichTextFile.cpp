@@ -44,6 +44,14 @@ QString decodeByMark(const QByteArray& bytes)
     return DecodeCodePage(bytes, kWindowsCyrillic);
 }
 
+// A file nobody has a write bit on is its owner's word that it is read-only;
+// QSaveFile asks only the kernel, which lets root replace it.
+bool markedReadOnly(const std::string& path)
+{
+    struct stat existing {};
+    return ::stat(path.c_str(), &existing) == 0 && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 // QSaveFile follows links and keeps the permission bits of the file it
 // replaces; the owner and group are kept here, where this process may set
 // them (root, or the owner within its own groups).
@@ -120,7 +128,7 @@ void SaveRichTextFile(const QTextDocument& source, const std::string& path)
 {
     const QByteArray bytes = WriteRtf(FromTextDocument(source));
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (markedReadOnly(path) || !file.open(QIODevice::WriteOnly)) {
         throw RichTextError("Cannot create file " + path);
     }
     keepOwnerAndGroup(file, path);

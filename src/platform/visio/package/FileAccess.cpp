@@ -31,6 +31,17 @@ bool mayAccess(const std::string& path, int mode) {
     return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
 }
 
+// Why this process may not write into `path`: an errno value, EACCES also
+// when nobody has a write bit on it; 0 when it may or `path` does not exist.
+int writeRefusal(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return 0;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    return mayAccess(path, W_OK) ? 0 : errno;
+}
+
 } // namespace
 
 std::string folderOf(const std::string& path) {
@@ -53,18 +64,20 @@ std::string followLinks(const std::string& path) {
     throw VisioError(path + ": too many levels of symbolic links");
 }
 
+bool isReadOnly(const std::string& path) { return writeRefusal(path) != 0; }
+
 std::string whyNotReplaceable(const std::string& path) {
     const std::string file = followLinks(path);
     const std::string folder = folderOf(file);
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0 && !mayAccess(file, W_OK))
-        return errno == EROFS ? "the file is on a read-only file system" : "the file is read-only";
-    if (!mayAccess(folder, W_OK | X_OK)) {
-        int error = errno;
-        if (error == EROFS)
-            return "the file is on a read-only file system";
+    if (int error = writeRefusal(file))
+        return error == EROFS ? "the file is on a read-only file system" : "the file is read-only";
+    int error = writeRefusal(folder);
+    if (error == 0 && !mayAccess(folder, X_OK))
+        error = errno;
+    if (error == EROFS)
+        return "the file is on a read-only file system";
+    if (error != 0)
         return "its folder " + folder + " does not let this user create files (" + systemError(error) + ")";
-    }
     return std::string();
 }
 

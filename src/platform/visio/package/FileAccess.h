@@ -16,6 +16,12 @@ std::string followLinks(const std::string& path);
 // The folder of a file path ("." for a bare name).
 std::string folderOf(const std::string& path);
 
+// True when `path` names something this process may not replace the content
+// of: the kernel refuses it write access, or nobody has a write bit on it,
+// which is its owner's word that it is read-only, binding root too. False
+// for a path that does not exist.
+bool isReadOnly(const std::string& path);
+
 // Why a new version of the file `path` (links followed) cannot be put in its
 // place by this process: the file is read-only for it, or its folder does not
 // let it create and rename files. Empty when it can.

@@ -42,7 +42,7 @@ void syncFolder(const std::string& folder) {
 TemporaryFile::TemporaryFile(const std::string& target) : target_(followLinks(target)) {
     struct stat existing {};
     bool replacing = ::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    if (replacing && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+    if (replacing && isReadOnly(target_))
         throw VisioError(target + ": the file is read-only; not saved");
     std::string prefix = folderOf(target_) + "/." + baseNameOf(target_) + ".saving-";
     for (int attempt = 0; attempt < 100; ++attempt) {
