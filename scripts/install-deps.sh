@@ -18,13 +18,14 @@ build=(
   sqlite3 python3 python3-openpyxl
 )
 # The test suite: GoogleTest, and the programs nobody here wrote that read
-# what we write (libvisio, LibreOffice, xmllint, the sqlite3 shell, openpyxl),
+# what we write (libvisio, LibreOffice, xmllint, pdftotext, the sqlite3 shell,
+# openpyxl),
 # a virtual screen for the windows, and the packaging tools of the install test.
 test=(
   libgtest-dev libgmock-dev
   libvisio-tools zip unzip libxml2-utils sqlite3 python3 python3-openpyxl
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui
-  fonts-liberation fonts-liberation2 xvfb xauth x11-utils imagemagick
+  fonts-liberation fonts-liberation2 xvfb xauth x11-utils imagemagick poppler-utils
   file dpkg-dev
 )
 bench=(zip unzip time bc libvisio-tools)
