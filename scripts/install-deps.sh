@@ -17,10 +17,10 @@ build=(
   libxlsxwriter-dev nlohmann-json3-dev qt6-translations-l10n
   sqlite3 python3 python3-openpyxl
 )
-# The test suite: GoogleTest, and the programs nobody here wrote that read
-# what we write (libvisio, LibreOffice, xmllint, pdftotext, the sqlite3 shell,
-# openpyxl),
-# a virtual screen for the windows, and the packaging tools of the install test.
+# The test suite: GoogleTest, the programs nobody here wrote that read what we
+# write (libvisio, LibreOffice, xmllint, pdftotext, the sqlite3 shell,
+# openpyxl), a virtual screen for the windows, and the packaging tools of the
+# install test.
 test=(
   libgtest-dev libgmock-dev
   libvisio-tools zip unzip libxml2-utils sqlite3 python3 python3-openpyxl
