@@ -5,6 +5,9 @@
 #   summary NAME              "median s (min-max)  peak MiB"
 #   ratio A B                 median of A/B over the rounds, with min and max
 
+# The tools the measurements and the yardsticks use (GNU time, zip, bc).
+bash scripts/install-deps.sh bench
+
 measure() {
   local name=$1; shift
   local start end

@@ -6,7 +6,8 @@
 # example stays as it is, and prints what each step produced.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+# Only what building and running the program needs; the tests need more.
+bash scripts/install-deps.sh build
 bash scripts/build.sh
 build_dir=${BUILD_DIR:-build}
 kalemar=$build_dir/src/host/kalemar

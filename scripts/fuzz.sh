@@ -8,6 +8,7 @@ set -euo pipefail
 
 seconds="${1:-30}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/install-deps.sh" build fuzz
 build="${KALEMAR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 targets=(${KALEMAR_FUZZ_TARGETS:-fuzz_formula fuzz_table_definition fuzz_package fuzz_rtf})
 

@@ -1,21 +1,55 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests, the demo and the benchmarks need on a
-# fresh Debian machine. Safe to run again.
+# Installs what a fresh Debian machine needs, by purpose; safe to run again.
+#
+#   bash scripts/install-deps.sh build        build and run the program (and the demo)
+#   bash scripts/install-deps.sh build test   ... and run the tests
+#   bash scripts/install-deps.sh bench        run the benchmarks (bench/)
+#   bash scripts/install-deps.sh fuzz         build and run the fuzz targets
+#
+# Without a purpose it installs everything.
 set -euo pipefail
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev libzip-dev libpugixml-dev libsqlite3-dev sqlite3
-  libgtest-dev libgmock-dev
-  libxlsxwriter-dev nlohmann-json3-dev file dpkg-dev
-  libvisio-tools zip unzip time python3 python3-openpyxl bc
-  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui
-  fonts-liberation fonts-liberation2 xvfb x11-utils imagemagick ccache poppler-utils
+
+# Compiling the programs, what they need at run time (Qt's own texts in
+# Russian), and the two readers the demo prints its results with.
+build=(
+  build-essential cmake ninja-build pkg-config ccache
+  qt6-base-dev libgl-dev libzip-dev libpugixml-dev libsqlite3-dev
+  libxlsxwriter-dev nlohmann-json3-dev qt6-translations-l10n
+  sqlite3 python3 python3-openpyxl
 )
+# The test suite: GoogleTest, the programs nobody here wrote that read what we
+# write (libvisio, LibreOffice, xmllint, pdftotext, the sqlite3 shell,
+# openpyxl), a virtual screen for the windows, and the packaging tools of the
+# install test.
+test=(
+  libgtest-dev libgmock-dev
+  libvisio-tools zip unzip libxml2-utils sqlite3 python3 python3-openpyxl
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui
+  fonts-liberation fonts-liberation2 xvfb xauth x11-utils imagemagick poppler-utils
+  file dpkg-dev
+)
+bench=(zip unzip time bc libvisio-tools)
+fuzz=(clang libclang-rt-14-dev)
+
+purposes=("$@")
+((${#purposes[@]})) || purposes=(build test bench fuzz)
+packages=()
+for purpose in "${purposes[@]}"; do
+  case $purpose in
+    build) packages+=("${build[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    fuzz) packages+=("${fuzz[@]}") ;;
+    *) echo "install-deps.sh: unknown purpose '$purpose' (build, test, bench or fuzz)" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if ((${#missing[@]})); then
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq

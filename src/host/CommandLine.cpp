@@ -39,6 +39,23 @@ void takeSelection(const std::vector<std::string>& options, std::size_t& i, std:
     }
 }
 
+bool looksLikeNumber(const std::string& argument)
+{
+    std::size_t digits = argument.find_first_not_of("+-") == 1 ? 1 : 0;
+    return digits < argument.size() && argument.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// The last argument is the command number. A user who forgot it leaves an
+// option there, or the value of the option before it.
+bool commandNumberMissing(const std::vector<std::string>& arguments)
+{
+    const std::string& last = arguments.back();
+    if (isOption(last)) {
+        return true;
+    }
+    return arguments.size() >= 3 && isOption(arguments[arguments.size() - 2]) && !looksLikeNumber(last);
+}
+
 void readOption(const std::vector<std::string>& options, std::size_t& i, CommandLine& line)
 {
     const std::string& option = options[i];
@@ -71,6 +88,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     line.commandArgument = arguments.back();
     if (line.help || line.version || arguments.size() < 2) {
         return line;
+    }
+    if (commandNumberMissing(arguments)) {
+        throw CommandLineError("The command number is missing: give it as the last argument, after the options "
+                               "(kalemar --help)");
     }
     const std::vector<std::string> options(arguments.begin() + 1, arguments.end() - 1);
     for (std::size_t i = 0; i < options.size();) {

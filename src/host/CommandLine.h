@@ -32,8 +32,10 @@ struct CommandLine {
 // read only before the last argument, which is always the command number;
 // other arguments that are no options are ignored ("5 7" runs 7); --help and
 // --version anywhere end the reading (help first). Raises
-// CommandLineError for an unknown "--" option, a missing value or a repeated
-// --drawing or --page, and ui::ScriptError for a malformed step.
+// CommandLineError for a missing command number (the last argument is an
+// option, or a value of the option before it that is no number), an unknown
+// "--" option, a missing value or a repeated --drawing or --page, and
+// ui::ScriptError for a malformed step.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The session that the command line describes, with the bundled stencils.

@@ -32,16 +32,16 @@ void RunDatabaseExport()
 
 // One line per command; a command joins the build by naming its entry here.
 const CommandEntry kCommands[] = {
-    {2, "entity diagram of the objects' tables, drawn as a new drawing", BuildEntityDiagram},
-    {3, "two-pane text editor", ShowTWoW},
-    {4, "export of the objects' tables into a new database file", RunDatabaseExport},
-    {5, "object editor of the selected object", EditObject},
-    {6, "procedure editor of the selected procedure", EditProcedure},
-    {7, "numbering of the objects or procedures of the active page", ExecuteAutoNum},
-    {8, "about window with the program's version", ShowAbout},
-    {9, "text viewer that creates elements from selected text", ShowTextView},
-    {10, "listing of the elements into a new spreadsheet", ExecuteReports},
-    {11, "detail page of the detail frame on the active page", BuildDetailPage},
+    {2, "entity diagram of the objects' tables, drawn as a new drawing", BuildEntityDiagram, false},
+    {3, "two-pane text editor", ShowTWoW, false},
+    {4, "export of the objects' tables into a new database file", RunDatabaseExport, false},
+    {5, "object editor of the selected object", EditObject, true},
+    {6, "procedure editor of the selected procedure", EditProcedure, true},
+    {7, "numbering of the objects or procedures of the active page", ExecuteAutoNum, true},
+    {8, "about window with the program's version", ShowAbout, false},
+    {9, "text viewer that creates elements from selected text", ShowTextView, true},
+    {10, "listing of the elements into a new spreadsheet", ExecuteReports, false},
+    {11, "detail page of the detail frame on the active page", BuildDetailPage, true},
 };
 
 } // namespace
@@ -56,6 +56,20 @@ const CommandEntry* FindCommand(int number)
     auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
                            [number](const CommandEntry& entry) { return entry.number == number; });
     return it == std::end(kCommands) ? nullptr : &*it;
+}
+
+void CheckMayRun(const CommandEntry& command, const visio::Application& session)
+{
+    if (!command.changesDrawing) {
+        return;
+    }
+    const visio::Document drawing = session.ActiveDocument();
+    const std::string reason = drawing.ReadOnlyReason();
+    if (!reason.empty()) {
+        throw DrawingNotWritableError("Command " + std::to_string(command.number) + " changes the drawing, but " +
+                                      drawing.FullName() + " cannot be saved: " + reason +
+                                      ". Nothing was changed");
+    }
 }
 
 void RunCommand(const CommandEntry& command)

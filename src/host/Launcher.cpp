@@ -46,6 +46,8 @@ void runCommandNumber(int number)
     if (command == nullptr) {
         return;
     }
+    // A drawing that cannot be saved is found out before any window shows.
+    CheckMayRun(*command, *VisioApp);
     if (command->run != nullptr) {
         runningCode = codeOf(command->run);
     }

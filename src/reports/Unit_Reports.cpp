@@ -10,6 +10,7 @@
 #include "model/ElementRows.h"
 #include "model/Utils.h"
 #include "platform/ui/GuiApplication.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/ModalWindow.h"
 #include "platform/ui/RadioGroup.h"
@@ -100,7 +101,14 @@ excel::Application AttachExcel()
                                    : std::filesystem::path(file).parent_path().string();
     settings.title = drawing.Name();
     settings.hasDesktop = !ui::GuiApplication::IsHeadless();
+    settings.notOpened = TellWorkbookNotOpened;
     return excel::Application(std::move(settings));
+}
+
+void TellWorkbookNotOpened(const std::string& path)
+{
+    ui::MessageBox("Книга сохранена в файле " + path + ". Открыть её нечем: на компьютере нет программы для таблиц.",
+                   "Сообщение", ui::MB_OK, ui::MB_ICONINFORMATION);
 }
 
 void ListElements(int elementType, int pages)

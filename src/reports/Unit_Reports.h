@@ -45,8 +45,13 @@ void ExecuteReports();
 // The spreadsheet application of one listing: its workbooks are written beside
 // the active drawing (in the current folder while the drawing has no file)
 // with the drawing's name as their title; Visible opens them where the run has
-// a desktop. Raises VisioError when there is no drawing session.
+// a desktop, and where nothing there opens them, TellWorkbookNotOpened says
+// where they are. Raises VisioError when there is no drawing session.
 excel::Application AttachExcel();
+
+// A message box that names the workbook written at `path`, which no program
+// of the desktop opened.
+void TellWorkbookNotOpened(const std::string& path);
 
 // One listing over VisioApp into a new workbook. `elementType` is the element
 // kind listed (0 objects, 1 procedures; 2, switches, lists nothing and writes

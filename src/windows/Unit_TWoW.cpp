@@ -209,6 +209,9 @@ void TfrmTWoW::showEvent(QShowEvent* event)
 
 void TfrmTWoW::storePlacement() const
 {
+    if (!ui::PlacementsAreStored()) {
+        return;
+    }
     ui::FormSettings settings(kFormKey);
     settings.setValue(kLeftWidth, RxSplitter1->sizes().value(0, kDefaultLeftWidth));
     // A window is moved by its frame and sized by its inside, as it is restored.

@@ -5,7 +5,6 @@
 // field dialog was left.
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +17,7 @@
 
 #include "editors/EditorSession.h"
 #include "support/Files.h"
+#include "support/PackageParts.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -26,31 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::RunProgram;
 using testsupport::RunResult;
-
-// Every part of a package by name, as stored bytes.
-std::map<std::string, std::string> partsOf(const fs::path& path)
-{
-    std::map<std::string, std::string> parts;
-    int error = 0;
-    zip_t* archive = zip_open(path.string().c_str(), ZIP_RDONLY, &error);
-    if (archive == nullptr) {
-        ADD_FAILURE() << "cannot open " << path;
-        return parts;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
-        std::string bytes(static_cast<std::size_t>(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (file == nullptr || zip_fread(file, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
-            ADD_FAILURE() << "cannot read " << stat.name;
-        if (file != nullptr)
-            zip_fclose(file);
-        parts[stat.name] = bytes;
-    }
-    zip_discard(archive);
-    return parts;
-}
 
 // The names of the parts that differ between two packages with the same parts.
 std::vector<std::string> changedParts(const std::map<std::string, std::string>& before,
@@ -72,12 +47,23 @@ protected:
     testsupport::TempDir settings;
     fs::path drawing = folder.CopyIn(editortest::ExamplePath(), "order.vsdx");
 
-    RunResult kalemar(const std::vector<std::string>& args)
+    // With a settings folder of the test's own.
+    testsupport::RunOptions runOptions() const
     {
-        // With a settings folder of the test's own.
         testsupport::RunOptions options = testsupport::HeadlessRunOptions(folder.Path().string());
         options.environment["XDG_CONFIG_HOME"] = settings.Path().string();
-        return RunProgram(testsupport::KalemarExecutable(), args, options);
+        return options;
+    }
+
+    RunResult kalemar(const std::vector<std::string>& args)
+    {
+        return RunProgram(testsupport::KalemarExecutable(), args, runOptions());
+    }
+
+    // As on a person's screen, where placements are stored.
+    RunResult kalemarOnDisplay(const std::vector<std::string>& args)
+    {
+        return testsupport::RunOnDisplay(testsupport::KalemarExecutable(), args, runOptions());
     }
 
     // "page/shape" -> the shape's dump: its property rows and user row 0.
@@ -120,7 +106,7 @@ protected:
 // and a reader of the file draws the new number and name.
 TEST_F(EditorCommands, ObjectEditorWritesEveryRowAndTheTable)
 {
-    const auto before = partsOf(drawing);
+    const auto before = testsupport::PackageParts(drawing);
     const RunResult run = kalemar(
         {"--drawing", drawing.string(), "--select", "Заказ",
          "--set", "edtNUMBER=О-2", "--set", "edtNAIM=Заказ клиента", "--set", "edtNORM=Регламент продаж",
@@ -147,13 +133,13 @@ TEST_F(EditorCommands, ObjectEditorWritesEveryRowAndTheTable)
               "|||CustomerId***Клиент***Integer***Customers***Id***2"
               "|||OrderDate***Когда принят***DateTime*********0|||Total******Float*********0\"");
 
-    EXPECT_EQ(changedParts(before, partsOf(drawing)), std::vector<std::string>{"visio/pages/page1.xml"});
+    EXPECT_EQ(changedParts(before, testsupport::PackageParts(drawing)), std::vector<std::string>{"visio/pages/page1.xml"});
     expectDrawn({"О-2", "Заказ клиента"});
 }
 
 TEST_F(EditorCommands, ProcedureEditorWritesTheFiveRows)
 {
-    const auto before = partsOf(drawing);
+    const auto before = testsupport::PackageParts(drawing);
     const RunResult run = kalemar({"--drawing", drawing.string(), "--page", "Отгрузка", "--select", "Отгрузить Водитель-экспедитор",
                                    "--print", "edtISP", "--set", "edtNUMBER=2.2", "--set", "edtISP=Экспедитор",
                                    "--set", "edtNAIM=Доставить заказ", "--set", "edtDESC=Доставить\nи получить подпись",
@@ -164,7 +150,7 @@ TEST_F(EditorCommands, ProcedureEditorWritesTheFiveRows)
               (std::vector<std::string>{"\"2.2\"", "\"Экспедитор\"", "\"Доставить заказ\"", "\"Правила отгрузки, п. 2\"",
                                         "\"\"", "\"Доставить\nи получить подпись\"", "\"\""}));
     // The window state parts record the page the run turned to.
-    EXPECT_EQ(changedParts(before, partsOf(drawing)),
+    EXPECT_EQ(changedParts(before, testsupport::PackageParts(drawing)),
               (std::vector<std::string>{"visio/document.xml", "visio/pages/page2.xml", "visio/windows.xml"}));
     expectDrawn({"2.2", "Доставить заказ", "Экспедитор"});
 }
@@ -172,12 +158,12 @@ TEST_F(EditorCommands, ProcedureEditorWritesTheFiveRows)
 // Numbers given by command 7 show in the shapes as a reader draws them.
 TEST_F(EditorCommands, NumbersGivenByNumberingShowInTheShapes)
 {
-    const auto before = partsOf(drawing);
+    const auto before = testsupport::PackageParts(drawing);
     const RunResult run = kalemar({"--drawing", drawing.string(), "--page", "1", "--set", "tbCONST=О-",
                                    "--press", "btnSAVE", "--press", "btnClose", "7"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // The copy of the order on the second page takes its number too.
-    EXPECT_EQ(changedParts(before, partsOf(drawing)),
+    EXPECT_EQ(changedParts(before, testsupport::PackageParts(drawing)),
               (std::vector<std::string>{"visio/pages/page1.xml", "visio/pages/page2.xml"}));
     expectDrawn({"О-1", "О-5"});
 }
@@ -218,15 +204,16 @@ TEST_F(EditorCommands, AMissingRowOnSaveKeepsTheRowsWrittenBeforeIt)
     EXPECT_EQ(order.value("user0").toString().toStdString(), definitionBefore);
 }
 
-// Where the field dialog was left is kept for the next run, under the
-// organisation Zef; a place on no screen is not used.
+// Where the field dialog was left on a screen is kept for the next run, under
+// the organisation Zef; a place on no screen is not used.
 TEST_F(EditorCommands, FieldDialogOpensNextRunWhereItWasLeft)
 {
     const std::vector<std::string> openDialog = {"--drawing", drawing.string(), "--select", "Object.2",
                                                  "--choose", "RzPageControl1=1", "--press", "RzBitBtn1",
                                                  "--press", "RzBitBtn2", "--press", "btnClose", "5"};
     const fs::path file = settings.Path() / "Zef" / "Forms.conf";
-    ASSERT_EQ(kalemar(openDialog).exitCode, 0);
+    const RunResult first = kalemarOnDisplay(openDialog);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_TRUE(fs::exists(file));
     QSettings stored(QString::fromStdString(file.string()), QSettings::IniFormat);
     const QPoint centred(stored.value("TForm2/Left").toInt(), stored.value("TForm2/Top").toInt());
@@ -241,12 +228,32 @@ TEST_F(EditorCommands, FieldDialogOpensNextRunWhereItWasLeft)
             edit.setValue("TForm2/Left", c.stored.x());
             edit.setValue("TForm2/Top", c.stored.y());
         }
-        const RunResult run = kalemar(openDialog);
+        const RunResult run = kalemarOnDisplay(openDialog);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         QSettings after(QString::fromStdString(file.string()), QSettings::IniFormat);
         EXPECT_EQ(QPoint(after.value("TForm2/Left").toInt(), after.value("TForm2/Top").toInt()), c.leftAt)
             << "stored " << c.stored.x() << "," << c.stored.y();
     }
+}
+
+// A batch run (the offscreen platform) reads the placements and leaves them
+// as a person left them: the field dialog and the two-pane editor, byte for
+// byte.
+TEST_F(EditorCommands, AScriptedRunLeavesThePlacementsAsTheyWere)
+{
+    const fs::path file = settings.Path() / "Zef" / "Forms.conf";
+    fs::create_directories(file.parent_path());
+    const std::string placements = "[TForm2]\nLeft=12\nTop=34\n\n[TfrmMAIN]\nHeight=500\nLeft=7\nTop=9\nWidth=700\n"
+                                   "pnlLEFT.Width=300\n";
+    testsupport::WriteFileBytes(file, placements);
+    const RunResult editor = kalemar({"--drawing", drawing.string(), "--select", "Object.2", "--choose",
+                                      "RzPageControl1=1", "--press", "RzBitBtn1", "--press", "RzBitBtn2",
+                                      "--press", "btnClose", "5"});
+    ASSERT_EQ(editor.exitCode, 0) << editor.err;
+    const RunResult twoPanes = kalemar({"--print", "RxSplitter1", "--set", "RxSplitter1=400", "3"});
+    ASSERT_EQ(twoPanes.exitCode, 0) << twoPanes.err;
+    EXPECT_EQ(twoPanes.out, "RxSplitter1=300\n");
+    EXPECT_EQ(testsupport::FileBytes(file), placements);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ TEST(ParseCommandLine, TheLastArgumentIsTheCommandWhateverComesBefore)
         {{"5", "7"}, "7"},
         {{"7", "abc"}, "abc"},
         {{"--drawing", "order.vsdx", "5"}, "5"},
-        {{"--drawing"}, "--drawing"}, // the last argument is never an option's value
+        {{"--select", "7"}, "7"}, // the last argument is never an option's value
         {{}, "/opt/kalemar/kalemar"}, // no arguments: the program's own path
     };
     for (const auto& [args, command] : cases) {
@@ -84,6 +84,8 @@ TEST(ParseCommandLine, VersionAnywhereEndsTheReading)
 
 TEST(ParseCommandLine, RefusesUnknownOptionsAndMissingValues)
 {
+    const std::string kMissingNumber =
+        "The command number is missing: give it as the last argument, after the options (kalemar --help)";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -91,6 +93,11 @@ TEST(ParseCommandLine, RefusesUnknownOptionsAndMissingValues)
     const Case cases[] = {
         {{"--bogus", "7"}, "unknown option --bogus (kalemar --help)"},
         {{"--drawing", "7"}, "--drawing needs a drawing file (kalemar --help)"},
+        {{"--drawing", "order.vsdx"}, kMissingNumber},
+        {{"--drawing"}, kMissingNumber},
+        {{"--drawing", "order.vsdx", "--select", "Frame"}, kMissingNumber},
+        {{"--drawing", "order.vsdx", "--press", "btnSAVE"}, kMissingNumber},
+        {{"--drawing", "order.vsdx", "--press"}, kMissingNumber},
         {{"--page", "--select", "3", "7"}, "--page needs a page name or number (kalemar --help)"},
         {{"--drawing", "a.vsdx", "--drawing", "b.vsdx", "7"}, "--drawing is given twice"},
     };
@@ -126,7 +133,7 @@ TEST(Commands, TheTableHoldsTwoToElevenAndNothingElse)
 
 TEST(Commands, ACommandNotBuiltYetSaysSo)
 {
-    const CommandEntry unbuilt{7, "numbering", nullptr};
+    const CommandEntry unbuilt{7, "numbering", nullptr, true};
     try {
         RunCommand(unbuilt);
         FAIL() << "no error";

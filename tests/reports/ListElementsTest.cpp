@@ -179,7 +179,7 @@ TEST(WriteElementRow, OtherKindsWriteNothing)
     const visio::Shape stamp = drawing.Drop("Stamp");
     Fill(stamp, {"?", "name"});
     testsupport::TempDir folder;
-    excel::Application excel({folder.Path().string(), "t", false, {}});
+    excel::Application excel({folder.Path().string(), "t", false, {}, {}});
     excel.GetWorkbooks().Add();
     for (std::uint8_t kind : {std::uint8_t{2}, std::uint8_t{3}, std::uint8_t{7}})
         WriteElementRow(excel, stamp, 2, kind);

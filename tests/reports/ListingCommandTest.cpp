@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +15,7 @@
 #include "support/RunProgram.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/WorkbookReaders.h"
 
 namespace {
@@ -134,16 +133,12 @@ TEST_F(ListingCommand, AWorkbookThatCannotBeWrittenIsReportedAndNothingIsLeftBeh
     // root, so root runs the program as nobody.
     fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
-    std::string program = testsupport::KalemarExecutable();
-    std::vector<std::string> args{"--drawing", drawing.string(), "--press", "btnSAVE", "--press", "btnClose", "10"};
-    if (::geteuid() == 0) {
-        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
-        program = "/usr/bin/setpriv";
-    } else {
+    if (!testsupport::RunningAsRoot())
         fs::permissions(folder.Path(), fs::perms::owner_write, fs::perm_options::remove);
-    }
     const std::string before = testsupport::FileBytes(drawing);
-    const RunResult run = RunProgram(program, args, headless());
+    const RunResult run = testsupport::RunUnprivileged(
+        testsupport::KalemarExecutable(),
+        {"--drawing", drawing.string(), "--press", "btnSAVE", "--press", "btnClose", "10"}, headless());
     fs::permissions(folder.Path(), fs::perms::owner_write, fs::perm_options::add);
 
     // The message box names the file and the reason; the window stayed open
@@ -154,6 +149,28 @@ TEST_F(ListingCommand, AWorkbookThatCannotBeWrittenIsReportedAndNothingIsLeftBeh
                            "\": Permission denied\n");
     EXPECT_EQ(testsupport::FileNamesIn(folder.Path()), std::vector<std::string>{"order.vsdx"});
     EXPECT_EQ(testsupport::FileBytes(drawing), before);
+}
+
+// On a desktop with no program for workbooks, the person is told in a
+// message box where the workbook is, not only the terminal.
+TEST_F(ListingCommand, AWorkbookNothingOpensIsNamedInAMessageBox)
+{
+    testsupport::RunOptions options = headless();
+    // No program to open anything with: no launcher on the path.
+    options.environment["BROWSER"] = std::nullopt;
+    options.environment["DEFAULT_BROWSER"] = std::nullopt;
+    const RunResult run = testsupport::RunOnDisplay(
+        "/usr/bin/env", {"PATH=" + folder.Path().string(), testsupport::KalemarExecutable(), "--drawing",
+                         drawing.string(), "--press", "btnSAVE", "--answer", "OK", "--press", "btnClose", "10"},
+        options);
+    const std::string book = folder.File("Book1.xlsx").string();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, book + "\n");
+    EXPECT_NE(run.err.find("Сообщение: Книга сохранена в файле " + book +
+                           ". Открыть её нечем: на компьютере нет программы для таблиц.\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::exists(book));
 }
 
 TEST_F(ListingCommand, AStepTheWindowCannotTakeEndsTheRunWithoutAWorkbook)

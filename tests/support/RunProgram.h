@@ -30,11 +30,15 @@ RunOptions HeadlessRunOptions(const std::string& workingDirectory);
 // Runs `program` with `args` (argv[1...]) and waits for it to end.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
 
+// Runs `program` as on a person's desktop: on a virtual screen of its own
+// (Xvfb through xvfb-run), so Qt draws on a screen rather than offscreen.
+RunResult RunOnDisplay(const std::string& program, const std::vector<std::string>& args, RunOptions options = {});
+
 // The built executables.
 std::string KalemarExecutable();
 std::string KalemarDumpExecutable();
 
-// A sample drawing of the shared sample collection, by file name.
+// A sample drawing of the tests' sample collection, by file name.
 std::string SamplePath(const std::string& name);
 
 } // namespace testsupport

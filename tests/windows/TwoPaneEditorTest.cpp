@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/richtext/RtfReader.h"
@@ -20,6 +22,7 @@
 #include "support/Files.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "windows/Unit_TWoW.h"
 
 namespace {
@@ -208,6 +211,45 @@ TEST_F(TwoPaneEditorRun, FilesThatCannotBeOpenedOrCreatedAreReported)
     EXPECT_EQ(run.out, "reLEFT=текст\n");
 }
 
+// A file replaced by a save keeps what its owner gave it: a link stays a link
+// and the file it points to gets the text; the mode, owner and group stay; a
+// read-only file is not replaced. Run as a user that permissions bind.
+TEST_F(TwoPaneEditorRun, ASavedFileKeepsItsLinkModeAndOwner)
+{
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    testsupport::GiveToUnprivilegedUser(folder.Path());
+    testsupport::WriteFileBytes(folder.File("notes.rtf"), "the old content");
+    fs::permissions(folder.File("notes.rtf"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    testsupport::GiveToUnprivilegedUser(folder.File("notes.rtf"));
+    fs::create_symlink("notes.rtf", folder.File("latest.rtf"));
+    struct stat before {};
+    ::stat(path("notes.rtf").c_str(), &before);
+
+    const RunResult saved = testsupport::RunUnprivileged(
+        testsupport::KalemarExecutable(),
+        {"--set", "reLEFT=новый текст", "--press", "MenuItem1", "--file", path("latest.rtf"), "3"}, runOptions());
+    EXPECT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.err, "");
+    ASSERT_TRUE(fs::is_symlink(folder.File("latest.rtf")));
+    const QByteArray text = QByteArray::fromStdString(testsupport::FileBytes(folder.File("notes.rtf")));
+    EXPECT_EQ(richtext::ReadRtf(text).PlainText(), QStringLiteral("новый текст"));
+    struct stat after {};
+    ::stat(path("notes.rtf").c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+
+    fs::permissions(folder.File("notes.rtf"), fs::perms::owner_read);
+    const std::string kept = testsupport::FileBytes(folder.File("notes.rtf"));
+    const RunResult refused = testsupport::RunUnprivileged(
+        testsupport::KalemarExecutable(),
+        {"--set", "reLEFT=ещё", "--press", "MenuItem1", "--file", path("latest.rtf"), "3"}, runOptions());
+    EXPECT_EQ(refused.exitCode, 0) << refused.err;
+    EXPECT_EQ(refused.err, "kalemar: Cannot create file " + path("latest.rtf") + "\n");
+    EXPECT_EQ(testsupport::FileBytes(folder.File("notes.rtf")), kept);
+    EXPECT_EQ(testsupport::FileNamesIn(folder.Path()), (std::vector<std::string>{"latest.rtf", "notes.rtf"}));
+}
+
 // Files may not grow past a few KiB in this run, so the save fails half-way
 // through writing, as on a full disk.
 TEST_F(TwoPaneEditorRun, ASaveThatFailsHalfWayKeepsTheOldFile)
@@ -226,18 +268,19 @@ TEST_F(TwoPaneEditorRun, ASaveThatFailsHalfWayKeepsTheOldFile)
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"config", "kept.rtf"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"kept.rtf"}));
 }
 
-TEST_F(TwoPaneEditorRun, TheLeftPaneKeepsItsWidthForTheNextRun)
+// The width a person left the left pane at is read; a batch run on the
+// offscreen platform does not store its own.
+TEST_F(TwoPaneEditorRun, TheLeftPaneOpensAtTheStoredWidth)
 {
-    const RunResult first = kalemar({"--print", "RxSplitter1", "--set", "RxSplitter1=400"});
+    fs::create_directories(folder.File("config/Zef"));
+    testsupport::WriteFileBytes(folder.File("config/Zef/Forms.conf"), "[TfrmMAIN]\npnlLEFT.Width=400\n");
+    const RunResult first = kalemar({"--print", "RxSplitter1", "--set", "RxSplitter1=200"});
     EXPECT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(first.out, "RxSplitter1=281\n");
-
-    const std::string settings = testsupport::FileBytes(folder.File("config/Zef/Forms.conf"));
-    EXPECT_NE(settings.find("[TfrmMAIN]"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("pnlLEFT.Width=400"), std::string::npos) << settings;
+    EXPECT_EQ(first.out, "RxSplitter1=400\n");
+    EXPECT_EQ(testsupport::FileBytes(folder.File("config/Zef/Forms.conf")), "[TfrmMAIN]\npnlLEFT.Width=400\n");
 
     const RunResult second = kalemar({"--print", "RxSplitter1"});
     EXPECT_EQ(second.exitCode, 0) << second.err;

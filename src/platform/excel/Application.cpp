@@ -21,10 +21,14 @@ void checkAddress(int row, int column)
                          std::to_string(MaxColumns) + ")");
 }
 
-void openWithDesktopServices(const std::string& path)
+bool openWithDesktopServices(const std::string& path)
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
-        std::cerr << "No program of the desktop opened " << path << '\n';
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void reportNotOpened(const std::string& path)
+{
+    std::cerr << "No program of the desktop opened " << path << '\n';
 }
 
 } // namespace
@@ -72,6 +76,8 @@ Application::Application(Settings settings) : settings_(std::move(settings))
 {
     if (!settings_.openOnDesktop)
         settings_.openOnDesktop = openWithDesktopServices;
+    if (!settings_.notOpened)
+        settings_.notOpened = reportNotOpened;
 }
 
 void Application::Cells(int row, int column, const std::string& text)
@@ -93,8 +99,8 @@ std::vector<std::string> Application::Release()
         });
         std::cout << book->fullName_ << '\n' << std::flush;
         written.push_back(book->fullName_);
-        if (visible_ && settings_.hasDesktop)
-            settings_.openOnDesktop(book->fullName_);
+        if (visible_ && settings_.hasDesktop && !settings_.openOnDesktop(book->fullName_))
+            settings_.notOpened(book->fullName_);
     }
     return written;
 }

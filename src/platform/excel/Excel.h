@@ -73,9 +73,12 @@ struct Settings {
     std::string folder;     // workbooks are written here as BookN.xlsx
     std::string title;      // the document title of every workbook written
     bool hasDesktop = false; // a person sees the screen: Visible opens what is written
-    // Opens a written workbook with the desktop's default program; empty: the
-    // desktop services of Qt.
-    std::function<void(const std::string& path)> openOnDesktop;
+    // Opens a written workbook with the desktop's default program and tells
+    // whether a program took it; empty: the desktop services of Qt.
+    std::function<bool(const std::string& path)> openOnDesktop;
+    // Tells the person the workbook's path when nothing on the desktop opened
+    // it; empty: the path goes to standard error.
+    std::function<void(const std::string& path)> notOpened;
 };
 
 class Application {
@@ -95,7 +98,8 @@ public:
     // the order added, as a new "BookN.xlsx" in the settings' folder (the
     // first N whose file does not exist; no file is ever replaced) and its
     // path printed on standard output; when Visible and the run has a desktop,
-    // it is then opened there. Returns the paths written. ExcelError naming
+    // it is then opened there, or, with nothing there to open it, its path
+    // told through notOpened. Returns the paths written. ExcelError naming
     // the file and the reason at the first workbook that cannot be written;
     // no part of that file is left behind, and the workbooks written before
     // it stay written.

@@ -5,6 +5,9 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/richtext/CodePage.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -39,6 +42,27 @@ QString decodeByMark(const QByteArray& bytes)
         return *utf8;
     }
     return DecodeCodePage(bytes, kWindowsCyrillic);
+}
+
+// A file nobody has a write bit on is its owner's word that it is read-only;
+// QSaveFile asks only the kernel, which lets root replace it.
+bool markedReadOnly(const std::string& path)
+{
+    struct stat existing {};
+    return ::stat(path.c_str(), &existing) == 0 && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// QSaveFile follows links and keeps the permission bits of the file it
+// replaces; the owner and group are kept here, where this process may set
+// them (root, or the owner within its own groups).
+void keepOwnerAndGroup(const QSaveFile& file, const std::string& path)
+{
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+        return;
+    // Where this process may not, the new version is this user's, as any new file is.
+    const bool kept = ::fchown(file.handle(), existing.st_uid, existing.st_gid) == 0;
+    static_cast<void>(kept);
 }
 
 } // namespace
@@ -104,9 +128,10 @@ void SaveRichTextFile(const QTextDocument& source, const std::string& path)
 {
     const QByteArray bytes = WriteRtf(FromTextDocument(source));
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (markedReadOnly(path) || !file.open(QIODevice::WriteOnly)) {
         throw RichTextError("Cannot create file " + path);
     }
+    keepOwnerAndGroup(file, path);
     try {
         WriteAllTo(file, bytes);
     } catch (const RichTextError&) {

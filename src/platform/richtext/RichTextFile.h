@@ -45,9 +45,11 @@ void WriteAllTo(QIODevice& device, const QByteArray& bytes);
 void LoadRichTextFile(QTextDocument& target, const std::string& path);
 
 // Writes `source` as RTF to the file, whatever its name, through a new file
-// beside it that then replaces it. "Cannot create file <path>" when no file
-// can be created there, "Failed to Save Stream" when writing fails; a file
-// that was there keeps its content in both cases.
+// beside it that then replaces it; a link is followed and stays, and the file
+// keeps its permissions, owner and group (where this process may set them).
+// "Cannot create file <path>" when no file can be created there or the file
+// is read-only, "Failed to Save Stream" when writing fails; a file that was
+// there keeps its content in both cases.
 void SaveRichTextFile(const QTextDocument& source, const std::string& path);
 
 } // namespace richtext

@@ -1,6 +1,9 @@
 #include "platform/ui/GuiApplication.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,13 +37,15 @@ std::filesystem::path executablePath()
 }
 
 // Qt's warnings about the machine rather than the run: the offscreen platform
-// warns about every window it cannot size as a screen would, and a server
-// session has no runtime folder. They would bury the run's own messages on
-// standard error.
+// warns about every window it cannot size as a screen would, a server session
+// has no runtime folder, and a desktop without a program to open a file with
+// says so (the run tells the person itself). They would bury the run's own
+// messages on standard error.
 bool isPlatformNoise(const QString& message)
 {
     return message.startsWith(QLatin1String("This plugin does not support"))
-        || message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+        || message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))
+        || message.startsWith(QLatin1String("Unable to detect a launcher for"));
 }
 
 QtMessageHandler standardHandler = nullptr;
@@ -55,6 +60,18 @@ void dropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const 
     }
 }
 
+// The program speaks Russian whatever the machine's language, and so do the
+// parts of its windows that Qt draws: their texts, dates and file kinds.
+std::unique_ptr<QTranslator> installQtTranslation()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
+}
+
 } // namespace
 
 GuiApplication::GuiApplication(int& argc, char** argv)
@@ -63,6 +80,7 @@ GuiApplication::GuiApplication(int& argc, char** argv)
     standardHandler = qInstallMessageHandler(dropPlatformNoise);
     application_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(Title()));
+    qtTexts_ = installQtTranslation();
     // Windows of a run close when their command is done; the run, not Qt,
     // decides when the process ends.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -7,6 +7,7 @@
 #include <string>
 
 class QApplication;
+class QTranslator;
 
 namespace ui {
 
@@ -14,8 +15,10 @@ class GuiApplication {
 public:
     // Creates the QApplication. Without a display (no DISPLAY, WAYLAND_DISPLAY
     // or QT_QPA_PLATFORM) Qt's offscreen platform is chosen first, so a run
-    // on a server never fails for want of a screen. argc and argv must outlive
-    // the object, as QApplication requires.
+    // on a server never fails for want of a screen. Qt's own texts (file
+    // dialogs, standard buttons, context menus) are Russian in every window,
+    // from Qt's translations where they are installed. argc and argv must
+    // outlive the object, as QApplication requires.
     GuiApplication(int& argc, char** argv);
     ~GuiApplication();
     GuiApplication(const GuiApplication&) = delete;
@@ -30,6 +33,7 @@ public:
 
 private:
     std::unique_ptr<QApplication> application_;
+    std::unique_ptr<QTranslator> qtTexts_;
 };
 
 } // namespace ui

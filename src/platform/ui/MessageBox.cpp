@@ -18,14 +18,14 @@ namespace {
 struct ButtonSpec {
     int id;
     const char* word; // as a scripted "--answer" names it
-    const char* label;
-    QMessageBox::ButtonRole role;
+    // Qt's button of that meaning, labelled in the program's language.
+    QMessageBox::StandardButton standard;
 };
 
-const ButtonSpec kOk{IDOK, "OK", "OK", QMessageBox::AcceptRole};
-const ButtonSpec kCancel{IDCANCEL, "Cancel", "Cancel", QMessageBox::RejectRole};
-const ButtonSpec kYes{IDYES, "Yes", "&Yes", QMessageBox::YesRole};
-const ButtonSpec kNo{IDNO, "No", "&No", QMessageBox::NoRole};
+const ButtonSpec kOk{IDOK, "OK", QMessageBox::Ok};
+const ButtonSpec kCancel{IDCANCEL, "Cancel", QMessageBox::Cancel};
+const ButtonSpec kYes{IDYES, "Yes", QMessageBox::Yes};
+const ButtonSpec kNo{IDNO, "No", QMessageBox::No};
 
 // The buttons of a box in the order Windows shows them; the first is the default.
 std::vector<ButtonSpec> buttonsOf(MbButtons buttons)
@@ -88,7 +88,7 @@ int askPerson(const std::string& text, const std::string& caption, const std::ve
                     QApplication::activeModalWidget());
     std::vector<std::pair<QAbstractButton*, int>> added;
     for (const ButtonSpec& spec : specs) {
-        QPushButton* button = box.addButton(QString::fromUtf8(spec.label), spec.role);
+        QPushButton* button = box.addButton(spec.standard);
         added.emplace_back(button, spec.id);
         if (spec.id == IDCANCEL || specs.size() == 1) {
             box.setEscapeButton(button);

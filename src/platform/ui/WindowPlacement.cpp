@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "platform/ui/GuiApplication.h"
+
 namespace ui {
 
 namespace {
@@ -55,8 +57,15 @@ bool RestorePlacement(QWidget& window, const QString& formName)
     return true;
 }
 
+bool PlacementsAreStored()
+{
+    return !GuiApplication::IsHeadless();
+}
+
 void StorePlacement(const QWidget& window, const QString& formName)
 {
+    if (!PlacementsAreStored())
+        return;
     FormSettings settings(formName);
     settings.setValue(LeftKey, window.pos().x());
     settings.setValue(TopKey, window.pos().y());

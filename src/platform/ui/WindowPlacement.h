@@ -29,7 +29,13 @@ std::optional<QPoint> StoredPlacement(const QString& formName, const QSize& fram
 // Moves `window` to its stored position when there is a usable one; true then.
 bool RestorePlacement(QWidget& window, const QString& formName);
 
-// Stores the position of `window`'s frame for `formName`.
+// Whether this run stores placements: only where a person sees the windows.
+// A run on the offscreen platform (a batch run, a test) reads placements but
+// leaves them as a person left them.
+bool PlacementsAreStored();
+
+// Stores the position of `window`'s frame for `formName` when placements are
+// stored.
 void StorePlacement(const QWidget& window, const QString& formName);
 
 // Moves `window` so that it stands in the middle of the primary screen.

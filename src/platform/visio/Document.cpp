@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/visio/detail/Internal.h"
+#include "platform/visio/package/FileAccess.h"
 
 namespace visio {
 
@@ -179,5 +180,11 @@ std::string Document::Name() const { return docOf(data_)->name; }
 std::string Document::FullName() const { return docOf(data_)->path; }
 bool Document::IsStencil() const { return docOf(data_)->stencil; }
 bool Document::IsChanged() const { return docOf(data_)->changed(); }
+bool Document::ReadOnly() const { return !ReadOnlyReason().empty(); }
+
+std::string Document::ReadOnlyReason() const {
+    const DocumentData* d = docOf(data_);
+    return d->isNew || d->path.empty() ? std::string() : pkg::whyNotReplaceable(d->path);
+}
 
 } // namespace visio

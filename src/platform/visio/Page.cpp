@@ -1,6 +1,8 @@
 // Page handles: names, shapes, connections, and dropping masters.
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/visio/detail/CellValues.h"
 #include "platform/visio/detail/MasterCopy.h"
@@ -36,20 +38,47 @@ bool nameTaken(SheetContainer& page, const std::string& name) {
     return page.topNames.count(name) != 0;
 }
 
-// The instance's sub-shapes mirror the master's, each with its own new ID.
+// The instance's sub-shapes mirror the master's at every depth, each with its
+// own new ID, given in document order; walked with a list, not by recursion.
 void addSubShapes(SheetContainer& page, pugi::xml_node masterShape, pugi::xml_node instance) {
-    pugi::xml_node subs = masterShape.child("Shapes");
-    if (!subs)
-        return;
-    pugi::xml_node out = instance.append_child("Shapes");
-    for (pugi::xml_node m : subs.children("Shape")) {
-        pugi::xml_node s = out.append_child("Shape");
-        s.append_attribute("ID") = ++page.maxId;
-        s.append_attribute("Type") = m.attribute("Type") ? m.attribute("Type").value() : "Shape";
-        s.append_attribute("MasterShape") = m.attribute("ID").value();
-        page.byId[page.maxId] = s.internal_object();
-        addSubShapes(page, m, s);
+    struct Pending {
+        pugi::xml_node master;   // the master's sub-shape to mirror
+        pugi::xml_node into;     // the <Shapes> element of the instance that takes it
+    };
+    std::vector<Pending> pending;
+    auto addChildren = [&pending](pugi::xml_node master, pugi::xml_node copy) {
+        pugi::xml_node subs = master.child("Shapes");
+        if (!subs)
+            return;
+        pugi::xml_node into = copy.append_child("Shapes");
+        std::size_t first = pending.size();
+        for (pugi::xml_node m : subs.children("Shape"))
+            pending.push_back({m, into});
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
+    };
+    addChildren(masterShape, instance);
+    while (!pending.empty()) {
+        Pending next = pending.back();
+        pending.pop_back();
+        pugi::xml_node s = page.addShape(next.into);
+        s.append_attribute("Type") = next.master.attribute("Type") ? next.master.attribute("Type").value() : "Shape";
+        s.append_attribute("MasterShape") = next.master.attribute("ID").value();
+        addChildren(next.master, s);
     }
+}
+
+// The shapes of a master shape at every depth, itself included.
+std::size_t shapeCount(pugi::xml_node top) {
+    std::size_t count = 0;
+    std::vector<pugi::xml_node> pending{top};
+    while (!pending.empty()) {
+        pugi::xml_node shape = pending.back();
+        pending.pop_back();
+        ++count;
+        for (pugi::xml_node sub : shape.child("Shapes").children("Shape"))
+            pending.push_back(sub);
+    }
+    return count;
 }
 
 double masterValue(const ShapeRef& master, const char* name) {
@@ -116,14 +145,13 @@ Shape Page::Drop(const Master& master, double x, double y) {
     std::string masterName = m->entry.attribute("NameU").value();
     std::string localName = *m->entry.attribute("Name").value() ? m->entry.attribute("Name").value() : masterName;
     bool taken = nameTaken(*page, localName);
-    pugi::xml_node shape = page->topShapes(true).append_child("Shape");
-    int id = ++page->maxId;
-    shape.append_attribute("ID") = id;
+    page->reserveShapeIds(shapeCount(masterTop));
+    pugi::xml_node shape = page->addShape(page->topShapes(true));
+    int id = shape.attribute("ID").as_int();
     shape.append_attribute("NameU") = (taken ? masterName + "." + std::to_string(id) : masterName).c_str();
     shape.append_attribute("Name") = (taken ? localName + "." + std::to_string(id) : localName).c_str();
     shape.append_attribute("Type") = masterTop.attribute("Type") ? masterTop.attribute("Type").value() : "Shape";
     shape.append_attribute("Master") = m->id();
-    page->byId[id] = shape.internal_object();
     page->topNames.insert(shape.attribute("Name").value());
     addSubShapes(*page, masterTop, shape);
     page->structureChanged();

@@ -296,6 +296,12 @@ public:
     std::string FullName() const;       // the path; empty for a new drawing
     bool IsStencil() const;
     bool IsChanged() const;
+    // True when the document's file cannot be saved in place by this process:
+    // the file (where its links point) is read-only for it, or its folder does
+    // not take the new version. A new drawing is never read-only.
+    bool ReadOnly() const;
+    // Why ReadOnly() is true ("the file is read-only"); empty when it is not.
+    std::string ReadOnlyReason() const;
     bool operator==(const Document& other) const { return data_ == other.data_; }
 
 private:

@@ -17,6 +17,7 @@
 #include "support/StderrCapture.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/WorkbookReaders.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST(Release, EachWorkbookTakesTheFirstFreeNumberAndItsPathIsPrinted)
     testsupport::TempDir folder;
     writeFile(folder.File("Book1.xlsx"), "someone else's");
     writeFile(folder.File("Book3.xlsx"), "another one");
-    excel::Application excel({folder.Path().string(), "t", false, {}});
+    excel::Application excel({folder.Path().string(), "t", false, {}, {}});
     excel.GetWorkbooks().Add();
     excel.Cells(1, 1, "first");
     excel.GetWorkbooks().Add();
@@ -106,22 +107,26 @@ TEST(Release, AFailedFillLeavesNoFileBehind)
 TEST(Release, AMissingFolderIsReportedWithTheFileAndTheReason)
 {
     testsupport::TempDir folder;
-    excel::Application excel({folder.File("gone").string(), "t", false, {}});
+    excel::Application excel({folder.File("gone").string(), "t", false, {}, {}});
     excel.GetWorkbooks().Add();
     EXPECT_EQ(releaseError(excel),
               "Cannot write the workbook \"" + folder.File("gone/Book1.xlsx").string() + "\": No such file or directory");
     EXPECT_TRUE(testsupport::FileNamesIn(folder.Path()).empty());
 }
 
+// Permissions do not bind root: a root run writes as nobody, into a folder of
+// root's that nobody may enter but not write.
 TEST(Release, AReadOnlyFolderIsReportedWithTheFileAndTheReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root; the end-to-end case runs kalemar as another user";
     testsupport::TempDir folder;
-    fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    excel::Application excel({folder.Path().string(), "t", false, {}});
-    excel.GetWorkbooks().Add();
-    const std::string message = releaseError(excel);
+    fs::permissions(folder.Path(), testsupport::RunningAsRoot()
+                                       ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
+                                       : fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string message = testsupport::InUnprivilegedChild([&] {
+        excel::Application excel({folder.Path().string(), "t", false, {}, {}});
+        excel.GetWorkbooks().Add();
+        return releaseError(excel);
+    });
     fs::permissions(folder.Path(), fs::perms::owner_all);
     EXPECT_EQ(message, "Cannot write the workbook \"" + folder.File("Book1.xlsx").string() + "\": Permission denied");
     EXPECT_TRUE(testsupport::FileNamesIn(folder.Path()).empty());
@@ -153,7 +158,7 @@ private:
 TEST(Release, AFullDiskIsReportedAndNoHalfWrittenWorkbookStays)
 {
     testsupport::TempDir folder;
-    excel::Application excel({folder.Path().string(), "t", false, {}});
+    excel::Application excel({folder.Path().string(), "t", false, {}, {}});
     excel.GetWorkbooks().Add();
     for (int row = 1; row <= 200; ++row)
         excel.Cells(row, 1, "Строка " + std::to_string(row));
@@ -176,34 +181,45 @@ TEST(Release, AFullDiskIsReportedAndNoHalfWrittenWorkbookStays)
     EXPECT_EQ(testsupport::ReadWorkbookWithOpenpyxl(folder.File("Book1.xlsx").string()).cells.size(), 200u);
 }
 
+// A workbook that no program of the desktop opened is named to the person.
 TEST(Release, VisibleOpensTheWrittenWorkbooksOnlyOnADesktop)
 {
     struct Case {
         bool visible;
         bool desktop;
+        bool programThere; // whether a program of the desktop takes the workbook
         bool opened;
     } cases[] = {
-        {true, true, true},
-        {true, false, false},
-        {false, true, false},
-        {false, false, false},
+        {true, true, true, true},
+        {true, true, false, true},
+        {true, false, true, false},
+        {false, true, true, false},
+        {false, false, true, false},
     };
     for (const Case& c : cases) {
         testsupport::TempDir folder;
         std::vector<std::string> opened;
-        excel::Application excel({folder.Path().string(), "t", c.desktop, [&](const std::string& path) { opened.push_back(path); }});
+        std::vector<std::string> told;
+        excel::Application excel({folder.Path().string(), "t", c.desktop,
+                                  [&](const std::string& path) {
+                                      opened.push_back(path);
+                                      return c.programThere;
+                                  },
+                                  [&](const std::string& path) { told.push_back(path); }});
         excel.SetVisible(c.visible);
         excel.GetWorkbooks().Add();
         excel.GetWorkbooks().Add();
         const std::vector<std::string> written = excel.Release();
         EXPECT_EQ(opened, c.opened ? written : std::vector<std::string>{}) << c.visible << c.desktop;
+        EXPECT_EQ(told, c.opened && !c.programThere ? written : std::vector<std::string>{})
+            << c.visible << c.desktop;
     }
 }
 
 TEST(Cells, GoToTheActiveSheetOfTheNewestWorkbook)
 {
     testsupport::TempDir folder;
-    excel::Application excel({folder.Path().string(), "t", false, {}});
+    excel::Application excel({folder.Path().string(), "t", false, {}, {}});
     EXPECT_THROW(excel.Cells(1, 1, "x"), excel::ExcelError);
     excel.GetWorkbooks().Add();
     excel.Cells(1, 1, "first");

@@ -22,7 +22,7 @@ using testsupport::CellGrid;
 
 excel::Application application(const fs::path& folder)
 {
-    return excel::Application({folder.string(), "order.vsdx", false, {}});
+    return excel::Application({folder.string(), "order.vsdx", false, {}, {}});
 }
 
 void writeRows(excel::Application& excel, const CellGrid& rows)

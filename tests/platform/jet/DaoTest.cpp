@@ -1,5 +1,6 @@
 #include "platform/jet/Dao.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -7,6 +8,7 @@
 
 #include "platform/jet/SqliteShell.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -74,22 +76,27 @@ TEST(CreateDatabase, RefusesWithTheReasonAndLeavesNoFile)
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("folder.db").string()));
 }
 
+// Permissions do not bind root: a root run creates the database as nobody,
+// in a folder of root's that nobody may enter but not write.
 TEST(CreateDatabase, ReadOnlyFolderGivesThePermissionReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     TempDir folder;
-    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_exec);
+    namespace fs = std::filesystem;
+    fs::permissions(folder.Path(), testsupport::RunningAsRoot()
+                                       ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
+                                       : fs::perms::owner_read | fs::perms::owner_exec);
     const std::string path = folder.File("new.db").string();
-    std::string message = "created in a read-only folder";
-    try {
-        create(path);
-    } catch (const jet::JetError& error) {
-        message = error.what();
-    }
-    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all);
+    const std::string message = testsupport::InUnprivilegedChild([&] {
+        try {
+            create(path);
+        } catch (const jet::JetError& error) {
+            return std::string(error.what());
+        }
+        return std::string("created in a read-only folder");
+    });
+    fs::permissions(folder.Path(), fs::perms::owner_all);
     EXPECT_EQ(message, "Cannot create database \"" + path + "\": Permission denied");
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST(DBEngine, HasOnlyTheDefaultWorkspace)

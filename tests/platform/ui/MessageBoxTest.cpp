@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
 #include "platform/ui/ErrorReport.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
@@ -19,6 +23,20 @@ protected:
         Script::Instance().Add({ScriptStep::Answer, "", word, "--answer " + word});
     }
 };
+
+// The application object gives every window Qt's own texts in Russian: the
+// standard buttons of message boxes and the file dialogs.
+TEST(QtTexts, AreRussianInEveryWindow)
+{
+    QMessageBox box;
+    EXPECT_EQ(box.addButton(QMessageBox::Yes)->text(), QStringLiteral("&Да"));
+    EXPECT_EQ(box.addButton(QMessageBox::No)->text(), QStringLiteral("&Нет"));
+    EXPECT_EQ(box.addButton(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(dialog.labelText(QFileDialog::FileName), QStringLiteral("&Имя файла:"));
+    EXPECT_EQ(dialog.labelText(QFileDialog::Reject), QStringLiteral("Отмена"));
+}
 
 TEST_F(MessageBoxTest, HeadlessWithoutStepTakesTheFirstButton)
 {

@@ -74,7 +74,8 @@ ShapeRef resolveSheet(const ShapeRef& self, bool inheritedFormula, const std::st
         if (n.attribute("MasterShape").as_int() == id)
             return {self.container, n};
         for (pugi::xml_node sub : n.child("Shapes").children("Shape"))
-            stack.push_back(sub);
+            if (!isDeletedMarker(sub))
+                stack.push_back(sub);
     }
     return {};
 }
@@ -191,7 +192,8 @@ std::vector<ShapeRef> dependentScope(const ShapeRef& shape) {
         scope.push_back({shape.container, n});
         ids.insert(n.attribute("ID").as_int());
         for (pugi::xml_node sub : n.child("Shapes").children("Shape"))
-            stack.push_back(sub);
+            if (!isDeletedMarker(sub))
+                stack.push_back(sub);
     }
     if (shape.container->kind == SheetContainer::Kind::Page) {
         std::set<int> added;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "platform/visio/detail/Internal.h"
 #include "platform/visio/detail/PendingRecalc.h"
@@ -145,17 +146,82 @@ void SheetContainer::load() {
     if (contents || partName.empty())
         return;
     contents = doc->parsePart(partName);
-    pugi::xml_node shapes = contents->root().child("Shapes");
-    for (pugi::xml_node shape : shapes.children("Shape"))
+    try {
+        indexShapes();
+    } catch (...) {
+        contents.reset();
+        byId.clear();
+        markerIds.clear();
+        maxId = 0;
+        throw;
+    }
+}
+
+// Depth first in document order, with a list of pending shapes instead of the
+// call stack, so that no nesting can exhaust it.
+void SheetContainer::indexShapes() {
+    std::vector<std::pair<pugi::xml_node, int>> pending;
+    auto addChildren = [&pending](pugi::xml_node shapes, int depth) {
+        std::size_t first = pending.size();
+        for (pugi::xml_node shape : shapes.children("Shape"))
+            pending.emplace_back(shape, depth);
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
+    };
+    addChildren(contents->root().child("Shapes"), 1);
+    while (!pending.empty()) {
+        auto [shape, depth] = pending.back();
+        pending.pop_back();
+        if (depth > kMaxGroupDepth)
+            throw VisioError(doc->fileLabel() + ": " + label() + " has groups nested more than " +
+                             std::to_string(kMaxGroupDepth) + " deep; the file is damaged");
         indexShape(shape);
+        addChildren(shape.child("Shapes"), depth + 1);
+    }
 }
 
 void SheetContainer::indexShape(pugi::xml_node shape) {
-    int id = shape.attribute("ID").as_int();
-    byId[id] = shape.internal_object();
+    std::uint32_t id = shape.attribute("ID").as_uint();
+    if (isDeletedMarker(shape)) {
+        markerIds.insert(id);
+        return;
+    }
+    if (id <= static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
+        byId[static_cast<int>(id)] = shape.internal_object();
     maxId = std::max(maxId, id);
-    for (pugi::xml_node sub : shape.child("Shapes").children("Shape"))
-        indexShape(sub);
+}
+
+namespace {
+
+// Shape IDs are unsigned 32-bit numbers in the file, but a shape's ID is read
+// as a signed one, as automation gives it; new IDs stay within both.
+constexpr auto kLastShapeId = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
+
+} // namespace
+
+std::uint32_t SheetContainer::newShapeId() {
+    for (std::uint32_t id = maxId; id < kLastShapeId;) {
+        ++id;
+        if (!markerIds.count(id))
+            return id;
+    }
+    throw VisioError(doc->fileLabel() + ": " + label() + " has no shape ID left for a new shape");
+}
+
+void SheetContainer::reserveShapeIds(std::size_t count) const {
+    std::uint64_t free = maxId < kLastShapeId ? kLastShapeId - maxId : 0;
+    for (auto it = markerIds.upper_bound(maxId); it != markerIds.end() && *it <= kLastShapeId; ++it)
+        --free;
+    if (free < count)
+        throw VisioError(doc->fileLabel() + ": " + label() + " has no shape ID left for a new shape");
+}
+
+pugi::xml_node SheetContainer::addShape(pugi::xml_node parent) {
+    std::uint32_t id = newShapeId();
+    pugi::xml_node shape = parent.append_child("Shape");
+    shape.append_attribute("ID") = id;
+    byId[static_cast<int>(id)] = shape.internal_object();
+    maxId = id;
+    return shape;
 }
 
 pugi::xml_node SheetContainer::root() {
@@ -221,7 +287,8 @@ const std::vector<pugi::xml_node_struct*>& SheetContainer::childrenOf(pugi::xml_
     pugi::xml_node shapes = std::strcmp(p.name(), "Shapes") == 0 ? p : p.child("Shapes");
     std::vector<pugi::xml_node_struct*> list;
     for (pugi::xml_node s : shapes.children("Shape"))
-        list.push_back(s.internal_object());
+        if (!isDeletedMarker(s))
+            list.push_back(s.internal_object());
     return childCache.emplace(parent, std::move(list)).first->second;
 }
 

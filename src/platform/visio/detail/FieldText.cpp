@@ -122,7 +122,8 @@ void forEachFieldShape(const ShapeRef& shape, Visit visit) {
             if (pugi::xml_node text = effectiveText(current))
                 visit(current, text);
         for (pugi::xml_node sub : current.node.child("Shapes").children("Shape"))
-            pending.push_back(sub);
+            if (!isDeletedMarker(sub))
+                pending.push_back(sub);
     }
 }
 

@@ -43,6 +43,16 @@ struct DocumentData;
 struct ApplicationData;
 struct PendingRecalculations;
 
+// Groups nest no deeper than this: far beyond any drawing a person makes, and
+// shallow enough that code walking sub-shapes by recursion (readers, the dump)
+// stays within any stack. A page nested deeper is damaged or hostile.
+inline constexpr int kMaxGroupDepth = 1000;
+
+// Visio's marker of a master sub-shape deleted in an instance (Del='1'): no
+// shape, only the note that the instance lacks it. It holds nothing and gets
+// nothing written into it.
+inline bool isDeletedMarker(pugi::xml_node shape) { return shape.attribute("Del").as_bool(); }
+
 // A page or a master: the entry in pages.xml / masters.xml and its own part of
 // shapes, parsed when first used.
 struct FormulaCellList;
@@ -106,8 +116,12 @@ struct SheetContainer {
     pugi::xml_node entry;          // <Page> or <Master>
     std::string partName;          // its contents part; empty for a stencil's page
     std::unique_ptr<XmlPart> contents;
+    // The shapes at any depth by ID. Markers of deleted master sub-shapes
+    // (Del='1') are no shapes and are not in it.
     std::unordered_map<int, pugi::xml_node_struct*> byId;
-    int maxId = 0;
+    // The highest ID of a shape, and the IDs the markers hold, which stay taken.
+    std::uint32_t maxId = 0;
+    std::set<std::uint32_t> markerIds;
 
     int id() const { return entry.attribute("ID").as_int(); }
     // Parses the contents part on first use; raises VisioError when malformed.
@@ -115,7 +129,20 @@ struct SheetContainer {
     pugi::xml_node root();
     // The top-level <Shapes> element, created when `create` and absent.
     pugi::xml_node topShapes(bool create);
+    // Indexes the shapes of the contents part at any depth, without recursion;
+    // VisioError when groups nest deeper than kMaxGroupDepth.
+    void indexShapes();
     void indexShape(pugi::xml_node shape);
+    // The ID for a new shape: the smallest unused one above the highest ID of
+    // the shapes; VisioError when there is none left (IDs stop at the largest
+    // number a shape's ID is read as, 2147483647).
+    std::uint32_t newShapeId();
+    // VisioError unless `count` new shapes still get an ID, so that a drop is
+    // refused before anything is added.
+    void reserveShapeIds(std::size_t count) const;
+    // Adds a new shape under `parent` (a <Shapes> element) with a new ID and
+    // indexes it.
+    pugi::xml_node addShape(pugi::xml_node parent);
     void markChanged();
     // A cell of `shape` was written: markChanged, and when the shape is the
     // page sheet (kept in pages.xml or masters.xml), that part changed too.

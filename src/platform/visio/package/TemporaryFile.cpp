@@ -8,17 +8,11 @@
 #include <unistd.h>
 
 #include "platform/visio/VisioError.h"
+#include "platform/visio/package/FileAccess.h"
 #include "platform/visio/package/FileIdentity.h"
 
 namespace visio::pkg {
 namespace {
-
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string baseNameOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -43,8 +37,14 @@ void syncFolder(const std::string& folder) {
 
 } // namespace
 
-TemporaryFile::TemporaryFile(const std::string& target) : target_(target) {
-    std::string prefix = folderOf(target) + "/." + baseNameOf(target) + ".saving-";
+// A link stays a link: the new version goes where it points, in that file's
+// own folder, so that the rename stays within one file system.
+TemporaryFile::TemporaryFile(const std::string& target) : target_(followLinks(target)) {
+    struct stat existing {};
+    bool replacing = ::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (replacing && isReadOnly(target_))
+        throw VisioError(target + ": the file is read-only; not saved");
+    std::string prefix = folderOf(target_) + "/." + baseNameOf(target_) + ".saving-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         path_ = prefix + randomSuffix();
         // 0666 so that the umask gives a new file the permissions of any new file.
@@ -54,10 +54,14 @@ TemporaryFile::TemporaryFile(const std::string& target) : target_(target) {
         if (fd.get() < 0)
             break;
         struct stat st {};
-        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (replacing) {
+            mode_ = existing.st_mode & 07777;
+            owner_ = existing.st_uid;
+            group_ = existing.st_gid;
+            keepOwner_ = true;
+        } else if (::fstat(fd.get(), &st) == 0) {
             mode_ = st.st_mode & 07777;
-        else if (::fstat(fd.get(), &st) == 0)
-            mode_ = st.st_mode & 07777;
+        }
         return;
     }
     int error = errno;
@@ -74,6 +78,11 @@ void TemporaryFile::commit() {
     FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         throw VisioError(target_ + ": cannot reopen the temporary file: " + systemError(errno));
+    // The owner and group first: changing them may clear the set-ID bits that
+    // the mode then gives back. Only root or the owner within its own groups
+    // may change them; otherwise the new version is this user's.
+    if (keepOwner_ && ::fchown(fd.get(), owner_, group_) != 0 && errno != EPERM)
+        throw VisioError(target_ + ": cannot keep the file's owner and group: " + systemError(errno));
     if (mode_ != 0 && ::fchmod(fd.get(), static_cast<mode_t>(mode_)) != 0)
         throw VisioError(target_ + ": cannot set the file's permissions: " + systemError(errno));
     if (::fsync(fd.get()) != 0)
