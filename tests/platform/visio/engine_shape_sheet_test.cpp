@@ -96,6 +96,14 @@ TEST(ShapeSheet, RowsAndGeometrySectionsFollowTheMaster) {
     EXPECT_EQ(types, (std::vector<std::string>{"1:MoveTo", "2:LineTo"}));
     EXPECT_EQ(connector.Type(), "Shape");
     EXPECT_TRUE(connector.Rows("Property").empty());
+
+    // Another instance turns the master's second LineTo into a NURBSTo.
+    auto curved = openCopy(renderSample("vsdxgo_vsdx-test.vsdx"), dir);
+    visio::ShapeSheet nurbs(curved->ActiveDocument().GetPages().Item(1).ShapeByID(9));
+    types.clear();
+    for (const visio::SheetRow& row : nurbs.Rows("Geometry0"))
+        types.push_back(row.key + ":" + row.type);
+    EXPECT_EQ(types, (std::vector<std::string>{"1:MoveTo", "2:NURBSTo"}));
 }
 
 TEST(ShapeSheet, TextRunsCarryTheirCharacterRowsAndLoseTheFinalLineFeed) {

@@ -292,9 +292,11 @@ std::shared_ptr<const RowList> rowListFor(const ShapeRef& shape, const std::stri
         bool onlyOverrides = !sec.attribute("Del").as_bool();
         for (pugi::xml_node row = sec.child("Row"); onlyOverrides && row; row = row.next_sibling("Row")) {
             std::string_view key = rowKeyOf(row);
+            const pugi::xml_attribute type = row.attribute("T");
             onlyOverrides = !row.attribute("Del").as_bool() &&
-                            std::any_of(inherited->rows.begin(), inherited->rows.end(),
-                                        [&](const RowInfo& r) { return r.key == key; });
+                            std::any_of(inherited->rows.begin(), inherited->rows.end(), [&](const RowInfo& r) {
+                                return r.key == key && (!type || r.type == type.value());
+                            });
         }
         if (onlyOverrides)
             return inherited;
@@ -326,6 +328,10 @@ std::vector<RowInfo> mergedRows(const ShapeRef& shape, const std::string& sectio
         }
         if (it == rows.end())
             rows.push_back({key, byIndex, row.attribute("T").value()});
+        else if (pugi::xml_attribute type = row.attribute("T"))
+            // An instance may change the kind of a row it inherits (a
+            // connector's LineTo that became a NURBSTo).
+            it->type = type.value();
     }
     if (!rows.empty() && rows.front().byIndex)
         std::stable_sort(rows.begin(), rows.end(),
