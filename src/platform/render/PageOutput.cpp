@@ -52,7 +52,8 @@ void writePng(const PageScene& scene, AtomicFile& file, double dpi, const std::s
         QPainter painter(&image);
         scene.paint(painter, scene.pageToDevice(dpi));
     }
-    if (!image.save(&file.device(), "PNG"))
+    // A light compression: the image is written many times faster, a little larger.
+    if (!image.save(&file.device(), "PNG", 80))
         throw RenderError("cannot write " + path + ": the PNG encoder failed");
 }
 

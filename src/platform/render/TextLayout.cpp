@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include <QImage>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTextOption>
+
+#include "platform/render/CellKeys.h"
 
 namespace render {
 
@@ -68,8 +71,18 @@ public:
     }
 
 private:
-    visio::CellResult get(const char* section, int row, const char* cell) const {
-        return cells_.get(visio::CellKey(section, std::to_string(row), cell));
+    enum CharCell { Font, Size, Style, Strikethru, Case, Pos, FontScale, Letterspace, Color, ColorTrans };
+    enum ParaCell { IndFirst, IndLeft, IndRight, SpLine, SpBefore, SpAfter, HorzAlign, Bullet, BulletStr };
+
+    visio::CellResult get(int row, CharCell cell) const {
+        static RowCellKeys keys("Character", {"Font", "Size", "Style", "Strikethru", "Case", "Pos", "FontScale",
+                                              "Letterspace", "Color", "ColorTrans"});
+        return cells_.get(keys.row(std::to_string(row))[cell]);
+    }
+    visio::CellResult get(int row, ParaCell cell) const {
+        static RowCellKeys keys("Paragraph", {"IndFirst", "IndLeft", "IndRight", "SpLine", "SpBefore", "SpAfter",
+                                              "HorzAlign", "Bullet", "BulletStr"});
+        return cells_.get(keys.row(std::to_string(row))[cell]);
     }
 
     QString familyOf(const visio::CellResult& font) const {
@@ -95,42 +108,42 @@ private:
 
     CharFormat readCharacter(int row) {
         // A row the shape lacks formats as its first row does.
-        if (row != 0 && !get("Character", row, "Size").exists)
+        if (row != 0 && !get(row, Size).exists)
             return character(0);
         CharFormat f;
-        f.family = familyOf(get("Character", row, "Font"));
-        f.size = get("Character", row, "Size").numberOr(12.0 / kPointsPerInch) * kPointsPerInch;
+        f.family = familyOf(get(row, Font));
+        f.size = get(row, Size).numberOr(12.0 / kPointsPerInch) * kPointsPerInch;
         // A row whose size is nothing takes the first row's.
         if (f.size <= 0)
             f.size = row != 0 ? character(0).size : 12;
-        f.style = static_cast<int>(get("Character", row, "Style").numberOr(0));
-        f.strike = get("Character", row, "Strikethru").numberOr(0) != 0;
-        f.textCase = static_cast<int>(get("Character", row, "Case").numberOr(0));
-        f.position = static_cast<int>(get("Character", row, "Pos").numberOr(0));
-        f.scale = get("Character", row, "FontScale").numberOr(1);
+        f.style = static_cast<int>(get(row, Style).numberOr(0));
+        f.strike = get(row, Strikethru).numberOr(0) != 0;
+        f.textCase = static_cast<int>(get(row, Case).numberOr(0));
+        f.position = static_cast<int>(get(row, Pos).numberOr(0));
+        f.scale = get(row, FontScale).numberOr(1);
         if (f.scale <= 0)
             f.scale = 1;
-        f.letterSpacing = get("Character", row, "Letterspace").numberOr(0) * kPointsPerInch;
-        visio::CellResult color = get("Character", row, "Color");
+        f.letterSpacing = get(row, Letterspace).numberOr(0) * kPointsPerInch;
+        visio::CellResult color = get(row, Color);
         f.color = ShapeCells::isThemed(color) ? themedTextColor()
                                               : colorOf(color, cells_.context().colors).value_or(QColor(Qt::black));
-        f.color = withTransparency(f.color, get("Character", row, "ColorTrans").numberOr(0));
+        f.color = withTransparency(f.color, get(row, ColorTrans).numberOr(0));
         return f;
     }
 
     ParaFormat readParagraph(int row) {
-        if (row != 0 && !get("Paragraph", row, "HorzAlign").exists)
+        if (row != 0 && !get(row, HorzAlign).exists)
             return paragraph(0);
         ParaFormat p;
-        p.indentFirst = get("Paragraph", row, "IndFirst").numberOr(0) * kPointsPerInch;
-        p.indentLeft = get("Paragraph", row, "IndLeft").numberOr(0) * kPointsPerInch;
-        p.indentRight = get("Paragraph", row, "IndRight").numberOr(0) * kPointsPerInch;
-        p.spacing = get("Paragraph", row, "SpLine").numberOr(-1.2);
-        p.before = get("Paragraph", row, "SpBefore").numberOr(0) * kPointsPerInch;
-        p.after = get("Paragraph", row, "SpAfter").numberOr(0) * kPointsPerInch;
-        p.align = static_cast<int>(get("Paragraph", row, "HorzAlign").numberOr(1));
-        p.bullet = static_cast<int>(get("Paragraph", row, "Bullet").numberOr(0));
-        visio::CellResult text = get("Paragraph", row, "BulletStr");
+        p.indentFirst = get(row, IndFirst).numberOr(0) * kPointsPerInch;
+        p.indentLeft = get(row, IndLeft).numberOr(0) * kPointsPerInch;
+        p.indentRight = get(row, IndRight).numberOr(0) * kPointsPerInch;
+        p.spacing = get(row, SpLine).numberOr(-1.2);
+        p.before = get(row, SpBefore).numberOr(0) * kPointsPerInch;
+        p.after = get(row, SpAfter).numberOr(0) * kPointsPerInch;
+        p.align = static_cast<int>(get(row, HorzAlign).numberOr(1));
+        p.bullet = static_cast<int>(get(row, Bullet).numberOr(0));
+        visio::CellResult text = get(row, BulletStr);
         p.bulletText = text.isText ? QString::fromStdString(text.text) : QString();
         return p;
     }
@@ -161,7 +174,7 @@ QFont fontOf(const CharFormat& f) {
     return font;
 }
 
-QTextCharFormat charFormatOf(const CharFormat& f) {
+QTextCharFormat makeCharFormat(const CharFormat& f) {
     QTextCharFormat format;
     format.setFont(fontOf(f));
     format.setForeground(f.color);
@@ -170,6 +183,17 @@ QTextCharFormat charFormatOf(const CharFormat& f) {
     else if (f.position == 2)
         format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     return format;
+}
+
+// Shapes of a page share a few formats; making a font is not free.
+const QTextCharFormat& charFormatOf(const CharFormat& f) {
+    static std::map<std::tuple<QString, double, int, bool, int, int, double, double, QRgb>, QTextCharFormat> made;
+    const auto key = std::make_tuple(f.family, f.size, f.style, f.strike, f.textCase, f.position, f.scale,
+                                     f.letterSpacing, f.color.rgba());
+    auto it = made.find(key);
+    if (it == made.end())
+        it = made.emplace(key, makeCharFormat(f)).first;
+    return it->second;
 }
 
 Qt::Alignment alignmentOf(int horzAlign) {
@@ -343,7 +367,7 @@ std::shared_ptr<const TextDrawing> layoutText(const ShapeCells& cells, QSizeF si
             p.text.prepend(bullet);
             p.sizes.insert(p.sizes.begin(), static_cast<std::size_t>(bullet.size()), first.size);
         }
-        auto layout = std::make_shared<QTextLayout>(p.text, fontOf(first), pointDevice());
+        auto layout = std::make_shared<QTextLayout>(p.text, charFormatOf(first).font(), pointDevice());
         QTextOption option(alignmentOf(pf.align));
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setUseDesignMetrics(true);
