@@ -24,7 +24,7 @@ void paintShadow(QPainter& painter, const DrawnShape& d, const QTransform& pageT
 }
 
 void paintFill(QPainter& painter, const DrawnShape& d) {
-    const FillPaint paint = fillPaintOf(d.fill, d.fillPath.boundingRect());
+    const FillPaint paint = fillPaintOf(d.fill, d.fillPath.boundingRect(), d.paperScale);
     painter.fillPath(d.fillPath, paint.brush);
     if (!paint.marks.isEmpty()) {
         painter.save();

@@ -53,7 +53,7 @@ bool flag(const ShapeCells& cells, const visio::CellKey& key) { return cells.get
 
 // Arrowheads stand at the start of the first open line and the end of the
 // last; the line is shortened under filled ones.
-void addArrowheads(std::vector<Subpath>& lines, const ArrowEnds& ends, const LineStyle& line,
+void addArrowheads(std::vector<Subpath>& lines, const ArrowEnds& ends, const LineStyle& line, double paperScale,
                    std::vector<Arrowhead>& out) {
     auto firstOpen = std::find_if(lines.begin(), lines.end(), [](const Subpath& s) { return !s.closed; });
     auto lastOpen = std::find_if(lines.rbegin(), lines.rend(), [](const Subpath& s) { return !s.closed; });
@@ -61,9 +61,11 @@ void addArrowheads(std::vector<Subpath>& lines, const ArrowEnds& ends, const Lin
         return;
     std::optional<PlacedArrowhead> begin, end;
     if (ends.beginType > 0)
-        begin = arrowheadAt(ends.beginType, ends.beginSize, line.weight, firstOpen->start, -firstOpen->startDirection());
+        begin = arrowheadAt(ends.beginType, ends.beginSize, line.weight, firstOpen->start,
+                            -firstOpen->startDirection(), paperScale);
     if (ends.endType > 0)
-        end = arrowheadAt(ends.endType, ends.endSize, line.weight, lastOpen->end(), lastOpen->endDirection());
+        end = arrowheadAt(ends.endType, ends.endSize, line.weight, lastOpen->end(), lastOpen->endDirection(),
+                          paperScale);
     if (begin) {
         trimStart(*firstOpen, begin->setback);
         out.push_back({begin->path, begin->filled});
@@ -123,7 +125,7 @@ ShapeGeometry geometryOf(const ShapeCells& cells, QSizeF size, const QRectF& cli
             lines.insert(lines.end(), subpaths.begin(), subpaths.end());
     }
     if (line.visible && !lines.empty())
-        addArrowheads(lines, arrowEndsOf(cells), line, geometry.arrowheads);
+        addArrowheads(lines, arrowEndsOf(cells), line, cells.context().paperScale, geometry.arrowheads);
     geometry.fill = painterPathOf(fills);
     geometry.line = painterPathOf(lines);
     return geometry;

@@ -225,9 +225,10 @@ QString withHyphenBreaks(QString text) {
     return text;
 }
 
+// A paragraph takes the Paragraph row in force at its first character.
 std::vector<ParagraphText> paragraphsOf(const std::vector<visio::TextRun>& runs, FormatReader& formats) {
     std::vector<ParagraphText> paragraphs(1);
-    bool started = false;
+    bool fresh = true;
     for (const visio::TextRun& run : runs) {
         const QString text = QString::fromStdString(run.text);
         const CharFormat& cf = formats.character(run.characterRow);
@@ -236,10 +237,10 @@ std::vector<ParagraphText> paragraphsOf(const std::vector<visio::TextRun>& runs,
             const qsizetype lineEnd = text.indexOf(QChar('\n'), from);
             const QString piece = withHyphenBreaks(text.mid(from, lineEnd < 0 ? -1 : lineEnd - from));
             ParagraphText& p = paragraphs.back();
-            if (!started) {
+            if (fresh && (!piece.isEmpty() || lineEnd >= 0)) {
                 p.paragraphRow = run.paragraphRow;
                 p.firstCharacterRow = run.characterRow;
-                started = true;
+                fresh = false;
             }
             if (!piece.isEmpty()) {
                 p.formats.append({static_cast<int>(p.text.size()), static_cast<int>(piece.size()), charFormatOf(cf)});
@@ -251,6 +252,7 @@ std::vector<ParagraphText> paragraphsOf(const std::vector<visio::TextRun>& runs,
             paragraphs.emplace_back();
             paragraphs.back().paragraphRow = run.paragraphRow;
             paragraphs.back().firstCharacterRow = run.characterRow;
+            fresh = true;
             from = lineEnd + 1;
         }
     }
@@ -265,15 +267,17 @@ double lineHeightOf(double spacing, double size) {
     return 1.2 * size;
 }
 
+// The text block on paper, in points: text is set on paper whatever the
+// drawing's scale.
 struct Block {
-    double width = 0, height = 0;            // inches
-    double left = 0, right = 0, top = 0, bottom = 0;   // margins, points
+    double width = 0, height = 0;
+    double left = 0, right = 0, top = 0, bottom = 0;   // margins
 };
 
 // Lays out one paragraph from `y` (its top, points) and returns where it ends.
 double layOut(QTextLayout& layout, const ParagraphText& p, const ParaFormat& pf, const Block& block, double y,
               double defaultSize) {
-    const double innerWidth = block.width * kPointsPerInch - block.left - block.right;
+    const double innerWidth = block.width - block.left - block.right;
     y += pf.before;
     layout.beginLayout();
     bool first = true;
@@ -300,8 +304,9 @@ double layOut(QTextLayout& layout, const ParagraphText& p, const ParaFormat& pf,
 
 Block blockOf(const ShapeCells& cells, QSizeF size) {
     Block b;
-    b.width = cells.number(cell::TxtWidth, size.width());
-    b.height = cells.number(cell::TxtHeight, size.height());
+    const double toPoints = kPointsPerInch * cells.context().paperScale;
+    b.width = cells.number(cell::TxtWidth, size.width()) * toPoints;
+    b.height = cells.number(cell::TxtHeight, size.height()) * toPoints;
     b.left = cells.number(cell::LeftMargin, 0) * kPointsPerInch;
     b.right = cells.number(cell::RightMargin, 0) * kPointsPerInch;
     b.top = cells.number(cell::TopMargin, 0) * kPointsPerInch;
@@ -313,7 +318,8 @@ Block blockOf(const ShapeCells& cells, QSizeF size) {
 // shape's: the text block's own transform, with the shape's flips undone
 // about the block's centre so that the text reads as ever.
 QTransform textToShape(const ShapeCells& cells, QSizeF size, const Block& block, bool flipX, bool flipY) {
-    const double w = block.width, h = block.height;
+    const double toInches = 1 / (kPointsPerInch * cells.context().paperScale);
+    const double w = block.width * toInches, h = block.height * toInches;
     QTransform t;
     t.translate(cells.number(cell::TxtPinX, size.width() / 2), cells.number(cell::TxtPinY, size.height() / 2));
     t.rotateRadians(cells.number(cell::TxtAngle, 0));
@@ -327,7 +333,7 @@ QTransform textToShape(const ShapeCells& cells, QSizeF size, const Block& block,
         t.scale(1, -1);
     }
     t.translate(0, h);
-    t.scale(1 / kPointsPerInch, -1 / kPointsPerInch);
+    t.scale(toInches, -toInches);
     return t;
 }
 
@@ -377,7 +383,7 @@ std::shared_ptr<const TextDrawing> layoutText(const ShapeCells& cells, QSizeF si
         text->paragraphs.push_back(std::move(layout));
     }
     // The lines stand at the block's top, middle or bottom within its margins.
-    const double innerHeight = block.height * kPointsPerInch - block.top - block.bottom;
+    const double innerHeight = block.height - block.top - block.bottom;
     const int valign = static_cast<int>(cells.number(cell::VerticalAlign, 1));
     const double shift = block.top + (valign == 0 ? 0 : valign == 2 ? innerHeight - y : (innerHeight - y) / 2);
     QRectF ink;
@@ -388,7 +394,7 @@ std::shared_ptr<const TextDrawing> layoutText(const ShapeCells& cells, QSizeF si
             ink |= line.naturalTextRect();
         }
     }
-    text->blockRect = QRectF(0, 0, block.width * kPointsPerInch, block.height * kPointsPerInch);
+    text->blockRect = QRectF(0, 0, block.width, block.height);
     text->inkRect = ink;
     text->toShape = textToShape(cells, size, block, flipX, flipY);
     if (std::optional<QColor> background = backgroundOf(cells))
