@@ -76,6 +76,8 @@ bool hits(const SceneShape& s, const QPointF& point, double tolerance) {
     if (s.outline.isEmpty())
         return false;
     QPainterPathStroker stroker;
+    // Curves are measured in inches: flattened finer than a thousandth.
+    stroker.setCurveThreshold(0.001);
     stroker.setWidth(s.lineWeight + 2 * tolerance);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);

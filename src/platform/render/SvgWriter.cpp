@@ -275,7 +275,12 @@ private:
                         piece.chop(1);
                     if (piece.isEmpty())
                         continue;
-                    body_ += indent + " <text xml:space=\"preserve\" x=\"" + num(line.cursorToX(from)) + "\" y=\"" +
+                    // Where the piece starts: the line's own start (the layout
+                    // gives no cursor positions on a line with no room) and
+                    // the advance from there.
+                    const double x = line.naturalTextRect().left() + line.cursorToX(from) -
+                                     line.cursorToX(line.textStart());
+                    body_ += indent + " <text xml:space=\"preserve\" x=\"" + num(x) + "\" y=\"" +
                              num(baseline) + "\" " + fontAttributes(range.format) + ">" + escaped(piece) + "</text>\n";
                 }
             }

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include <QImage>
+#include <QTextBoundaryFinder>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTextOption>
@@ -121,8 +122,8 @@ private:
         f.textCase = static_cast<int>(get(row, Case).numberOr(0));
         f.position = static_cast<int>(get(row, Pos).numberOr(0));
         f.scale = get(row, FontScale).numberOr(1);
-        if (f.scale <= 0)
-            f.scale = 1;
+        // A scale of nothing squeezes the characters to the narrowest a font takes.
+        f.scale = std::max(f.scale, 0.01);
         f.letterSpacing = get(row, Letterspace).numberOr(0) * kPointsPerInch;
         visio::CellResult color = get(row, Color);
         f.color = ShapeCells::isThemed(color) ? themedTextColor()
@@ -166,7 +167,7 @@ QFont fontOf(const CharFormat& f) {
         font.setCapitalization(QFont::AllUppercase);
     else if (f.textCase == 2)
         font.setCapitalization(QFont::Capitalize);
-    if (f.scale > 0 && std::abs(f.scale - 1) > 1e-3)
+    if (std::abs(f.scale - 1) > 1e-3)
         font.setStretch(std::clamp(static_cast<int>(std::lround(f.scale * 100)), 1, 4000));
     if (f.letterSpacing != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, f.letterSpacing);
@@ -226,7 +227,22 @@ QString withHyphenBreaks(QString text) {
 }
 
 // A paragraph takes the Paragraph row in force at its first character.
-std::vector<ParagraphText> paragraphsOf(const std::vector<visio::TextRun>& runs, FormatReader& formats) {
+// Visio sets the text of a block with no width a character to a line.
+QString roomless(const QString& text) {
+    QString lines;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+        if (!lines.isEmpty())
+            lines += QChar(QChar::LineSeparator);
+        lines += text.mid(from, to - from);
+        from = to;
+    }
+    return lines;
+}
+
+std::vector<ParagraphText> paragraphsOf(const std::vector<visio::TextRun>& runs, FormatReader& formats,
+                                        bool hasRoom) {
     std::vector<ParagraphText> paragraphs(1);
     bool fresh = true;
     for (const visio::TextRun& run : runs) {
@@ -235,7 +251,8 @@ std::vector<ParagraphText> paragraphsOf(const std::vector<visio::TextRun>& runs,
         qsizetype from = 0;
         while (from <= text.size()) {
             const qsizetype lineEnd = text.indexOf(QChar('\n'), from);
-            const QString piece = withHyphenBreaks(text.mid(from, lineEnd < 0 ? -1 : lineEnd - from));
+            QString piece = text.mid(from, lineEnd < 0 ? -1 : lineEnd - from);
+            piece = hasRoom ? withHyphenBreaks(piece) : roomless(piece);
             ParagraphText& p = paragraphs.back();
             if (fresh && (!piece.isEmpty() || lineEnd >= 0)) {
                 p.paragraphRow = run.paragraphRow;
@@ -286,7 +303,15 @@ double layOut(QTextLayout& layout, const ParagraphText& p, const ParaFormat& pf,
         if (!line.isValid())
             break;
         const double indent = pf.indentLeft + (first ? pf.indentFirst : 0);
-        line.setLineWidth(std::max(innerWidth - indent - pf.indentRight, 0.01));
+        const double width = innerWidth - indent - pf.indentRight;
+        // A block with no room has its characters on lines of their own
+        // already (roomless). Visio starts a line that overflows its room at
+        // the room's start whatever its alignment; the layout would centre
+        // it or put it left of the start, which is undone here.
+        line.setLineWidth(std::max(width, 0.0));
+        double overflow = 0;
+        if (line.naturalTextWidth() > width && !(pf.align == 0 || pf.align >= 3))
+            overflow = (line.naturalTextWidth() - std::max(width, 0.0)) / (pf.align == 2 ? 1 : 2);
         double size = 0;
         for (int i = line.textStart(); i < line.textStart() + line.textLength(); ++i)
             size = std::max(size, p.sizes[static_cast<std::size_t>(i)]);
@@ -294,7 +319,7 @@ double layOut(QTextLayout& layout, const ParagraphText& p, const ParaFormat& pf,
             size = defaultSize;
         const double height = lineHeightOf(pf.spacing, size);
         const double baseline = y + height * kBaselineShare;
-        line.setPosition(QPointF(block.left + indent, baseline - line.ascent()));
+        line.setPosition(QPointF(block.left + indent + overflow, baseline - line.ascent()));
         y += height;
         first = false;
     }
@@ -362,7 +387,7 @@ std::shared_ptr<const TextDrawing> layoutText(const ShapeCells& cells, QSizeF si
     const Block block = blockOf(cells, size);
     auto text = std::make_shared<TextDrawing>();
     double y = 0;
-    for (ParagraphText& p : paragraphsOf(runs, formats)) {
+    for (ParagraphText& p : paragraphsOf(runs, formats, block.width - block.left - block.right > 0)) {
         const ParaFormat& pf = formats.paragraph(p.paragraphRow);
         const CharFormat& first = formats.character(p.firstCharacterRow);
         if (pf.bullet != 0) {
