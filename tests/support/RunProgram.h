@@ -34,6 +34,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 std::string KalemarExecutable();
 std::string KalemarDumpExecutable();
 
+// A program of the system's PATH by name; empty when it is not installed.
+std::string ToolPath(const std::string& name);
+
 // A sample drawing of the shared sample collection, by file name.
 std::string SamplePath(const std::string& name);
 

@@ -6,7 +6,7 @@
 
 #include "EngineFixtures.h"
 #include "platform/visio/ShapeSheet.h"
-#include "platform/visio/package/Package.h"
+#include "support/PackageEdit.h"
 
 using namespace enginetest;
 
@@ -19,15 +19,8 @@ const char* const kFeatures = "vsdxgo_comprehensive-features-visio-saved.vsdx";
 // A copy of a sample whose part `partName` has `from` replaced by `to`.
 std::string editedCopy(const std::string& source, const ScratchDir& dir, const std::string& partName,
                        const std::string& from, const std::string& to) {
-    std::string target = dir.file("edited.vsdx");
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing);
-    auto package = visio::Package::open(target);
-    std::string xml = package->read(partName);
-    auto at = xml.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    xml.replace(at, from.size(), to);
-    package->write(partName, xml);
-    package->save(target);
+    const std::string target = dir.file("edited.vsdx");
+    testsupport::CopyWithPartEdited(source, target, partName, from, to);
     return target;
 }
 
