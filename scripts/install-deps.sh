@@ -10,6 +10,7 @@ packages=(
   libvisio-tools zip unzip time python3 python3-openpyxl bc
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui
   fonts-liberation fonts-liberation2 xvfb x11-utils imagemagick ccache
+  fontconfig fonts-crosextra-carlito librsvg2-bin python3-numpy python3-pil poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
