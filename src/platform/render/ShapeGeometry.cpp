@@ -124,7 +124,8 @@ ShapeGeometry geometryOf(const ShapeCells& cells, QSizeF size, const QRectF& cli
         if (!flag(cells, keys.noLine))
             lines.insert(lines.end(), subpaths.begin(), subpaths.end());
     }
-    if (line.visible && !lines.empty())
+    // Only open lines end in arrowheads.
+    if (line.visible && std::any_of(lines.begin(), lines.end(), [](const Subpath& s) { return !s.closed; }))
         addArrowheads(lines, arrowEndsOf(cells), line, cells.context().paperScale, geometry.arrowheads);
     geometry.fill = painterPathOf(fills);
     geometry.line = painterPathOf(lines);

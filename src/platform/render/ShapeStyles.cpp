@@ -161,11 +161,14 @@ FillStyle fillStyleOf(const ShapeCells& cells) {
     if (!style.visible)
         return style;
     const double foreTrans = numberOr(cells, cell::FillForegndTrans, 0, [] { return 0.0; });
-    const double backTrans = numberOr(cells, cell::FillBkgndTrans, 0, [] { return 0.0; });
     style.foreground = withTransparency(colorOr(cells, cell::FillForegnd, Qt::white, [&] { return themed().color; }),
                                         foreTrans);
-    style.background = withTransparency(colorOr(cells, cell::FillBkgnd, Qt::white, [&] { return themed().color; }),
-                                        backTrans);
+    // Only hatches and the older gradients show the background colour.
+    if (style.pattern >= 2) {
+        const double backTrans = numberOr(cells, cell::FillBkgndTrans, 0, [] { return 0.0; });
+        style.background = withTransparency(
+            colorOr(cells, cell::FillBkgnd, Qt::white, [&] { return themed().color; }), backTrans);
+    }
     if (gradient)
         style.gradient = gradientOf(cells, false, themed().gradient, foreTrans);
     if (style.pattern == 0 && !style.gradient)

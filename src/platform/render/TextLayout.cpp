@@ -144,8 +144,10 @@ private:
         p.after = get(row, SpAfter).numberOr(0) * kPointsPerInch;
         p.align = static_cast<int>(get(row, HorzAlign).numberOr(1));
         p.bullet = static_cast<int>(get(row, Bullet).numberOr(0));
-        visio::CellResult text = get(row, BulletStr);
-        p.bulletText = text.isText ? QString::fromStdString(text.text) : QString();
+        if (p.bullet != 0) {
+            visio::CellResult text = get(row, BulletStr);
+            p.bulletText = text.isText ? QString::fromStdString(text.text) : QString();
+        }
         return p;
     }
 
