@@ -94,6 +94,17 @@ QRectF pageBoundsOf(const DrawnShape& d) {
     return bounds;
 }
 
+bool isRectilinear(const QPainterPath& path) {
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i), before = path.elementAt(i - 1);
+        if (e.isCurveTo())
+            return false;
+        if (e.isLineTo() && std::abs(e.x - before.x) > 1e-9 && std::abs(e.y - before.y) > 1e-9)
+            return false;
+    }
+    return true;
+}
+
 struct Walk {
     QTransform parentToPage;
     bool flipX = false, flipY = false;   // the flips of the groups above
@@ -151,6 +162,7 @@ DrawnShape Builder::drawnOf(const ShapeCells& cells, QSizeF size, const QTransfo
     ShapeGeometry geometry = geometryOf(cells, size, toPage.inverted().mapRect(pageRect), d.line);
     d.fillPath = std::move(geometry.fill);
     d.linePath = std::move(geometry.line);
+    d.rectilinear = isRectilinear(d.linePath);
     d.arrowheads = std::move(geometry.arrowheads);
     if (!d.fillPath.isEmpty())
         d.fill = fillStyleOf(cells);

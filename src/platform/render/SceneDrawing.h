@@ -90,6 +90,7 @@ struct DrawnShape {
     std::shared_ptr<const TextDrawing> text;
     bool drawGeometry = true;              // false for a group that hides its own geometry
     double paperScale = 1;                 // printed inches to a drawing inch
+    bool rectilinear = false;              // its lines run only across and up
 };
 
 struct SceneDrawing {

@@ -79,7 +79,15 @@ QPen devicePen(QPen pen, const QTransform& toDevice) {
 
 void paintLine(QPainter& painter, const DrawnShape& d, const QTransform& toDevice) {
     const QPen pen = devicePen(penOf(d.line, d.linePath.boundingRect()), toDevice);
+    // A hairline that runs only across and up the device is drawn on its
+    // pixels as it is: smoothing it would only blur it, and take long.
+    const bool crisp = pen.isCosmetic() && d.rectilinear && std::abs(toDevice.m12()) < 1e-9 &&
+                       std::abs(toDevice.m21()) < 1e-9;
+    if (crisp)
+        painter.setRenderHint(QPainter::Antialiasing, false);
     painter.strokePath(d.linePath, pen);
+    if (crisp)
+        painter.setRenderHint(QPainter::Antialiasing, true);
     QPen headPen = pen;
     headPen.setDashPattern(QList<qreal>());
     headPen.setStyle(Qt::SolidLine);
