@@ -1,7 +1,7 @@
 // What a scene tells a click: which shape lies under a point (areas without
 // their holes, lines within a tolerance, text boxes, members of groups), and
 // what it leaves out: hidden layers, and background shapes, which are drawn
-// but not picked.
+// but not picked; pictures, and the frame of one that cannot be drawn.
 
 #include <gtest/gtest.h>
 
@@ -134,6 +134,25 @@ TEST(SceneLayers, ShapesOnlyOnHiddenLayersAreLeftOut)
     }
     EXPECT_EQ(left, 1) << "the one shape only on LayerC";
     EXPECT_GT(drawn, 3) << "shapes on no layer or on a shown one stay";
+}
+
+TEST(ScenePictures, PicturesAreDrawnAndWhatCannotBeIsAFrameWithItsKind)
+{
+    auto app = openDrawing(sample("nbelyh_SplitMe.vsdx"));
+    const std::string svg = render::PageScene::build(app->ActiveDocument().GetPages().ItemByName("Page-3")).toSvg();
+    EXPECT_NE(svg.find("<image "), std::string::npos);
+    EXPECT_EQ(svg.find("Picture:"), std::string::npos);
+
+    // The same picture, its bytes no longer a PNG.
+    testsupport::TempDir dir;
+    const auto drawing = dir.File("damaged-picture.vsdx");
+    testsupport::CopyWithPartEdited(sample("nbelyh_SplitMe.vsdx"), drawing, "/visio/media/image1.png", "PNG", "XYZ");
+    auto damaged = openDrawing(drawing.string());
+    const render::PageScene scene =
+        render::PageScene::build(damaged->ActiveDocument().GetPages().ItemByName("Page-3"));
+    const std::string framed = scene.toSvg();
+    EXPECT_EQ(framed.find("<image "), std::string::npos);
+    EXPECT_NE(framed.find(">Picture: PNG</text>"), std::string::npos);
 }
 
 } // namespace
