@@ -53,15 +53,26 @@ std::string matrixOf(const QTransform& t) {
 
 std::string pathData(const QPainterPath& path) {
     std::string d;
+    auto point = [&d](char command, double x, double y) {
+        if (command)
+            d += command;
+        else
+            d += ' ';
+        d += num(x);
+        d += ' ';
+        d += num(y);
+    };
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (e.isMoveTo()) {
-            d += "M" + num(e.x) + " " + num(e.y);
+            point('M', e.x, e.y);
         } else if (e.isLineTo()) {
-            d += "L" + num(e.x) + " " + num(e.y);
+            point('L', e.x, e.y);
         } else if (e.isCurveTo()) {
             const QPainterPath::Element c2 = path.elementAt(i + 1), to = path.elementAt(i + 2);
-            d += "C" + num(e.x) + " " + num(e.y) + " " + num(c2.x) + " " + num(c2.y) + " " + num(to.x) + " " + num(to.y);
+            point('C', e.x, e.y);
+            point(0, c2.x, c2.y);
+            point(0, to.x, to.y);
             i += 2;
         }
     }
@@ -157,8 +168,11 @@ private:
         out += pen.joinStyle() == Qt::RoundJoin ? " stroke-linejoin=\"round\"" : " stroke-miterlimit=\"3\"";
         if (pen.style() == Qt::CustomDashLine) {
             std::string dashes;
-            for (qreal d : pen.dashPattern())
-                dashes += (dashes.empty() ? "" : ",") + num(d * width);
+            for (qreal d : pen.dashPattern()) {
+                if (!dashes.empty())
+                    dashes += ',';
+                dashes += num(d * width);
+            }
             out += " stroke-dasharray=\"" + dashes + "\"";
         }
         return out;

@@ -114,7 +114,7 @@ struct Theme::Data {
             std::string val = c.attribute("val").value();
             if (kind == "srgbClr") {
                 s.kind = ColorSpec::Kind::Rgb;
-                s.rgb = QColor(QString::fromStdString("#" + val));
+                s.rgb = QColor(QLatin1Char('#') + QString::fromStdString(val));
             } else if (kind == "schemeClr" && val == "phClr") {
                 s.kind = ColorSpec::Kind::Placeholder;
             } else if (kind == "schemeClr") {
@@ -122,7 +122,7 @@ struct Theme::Data {
                 s.rgb = schemeColor(val);
             } else if (kind == "sysClr") {
                 s.kind = ColorSpec::Kind::Rgb;
-                s.rgb = QColor(QString::fromStdString("#" + std::string(c.attribute("lastClr").value())));
+                s.rgb = QColor(QLatin1Char('#') + QString::fromUtf8(c.attribute("lastClr").value()));
             } else if (kind == "prstClr") {
                 s.kind = ColorSpec::Kind::Rgb;
                 s.rgb = QColor(QString::fromStdString(val));
