@@ -15,9 +15,13 @@ constexpr double kHatchSpacing = 1.0 / 12;
 constexpr double kMark = 1.0 / 96;
 
 void addLines(QPainterPath& marks, const QRectF& box, double angle, double spacing, double mark) {
-    // Lines at `angle` across the box, `spacing` apart, as thin rectangles.
+    // Lines at `angle` across the box, `spacing` apart, as thin rectangles;
+    // farther apart where a box would take too many.
     const QPointF c = box.center();
-    const double reach = std::hypot(box.width(), box.height()) / 2 + spacing;
+    double reach = std::hypot(box.width(), box.height()) / 2;
+    while (reach / spacing > 2000)
+        spacing *= 2;
+    reach += spacing;
     const QPointF along(std::cos(angle), std::sin(angle)), across(-along.y(), along.x());
     for (double o = -reach; o <= reach; o += spacing) {
         const QPointF mid = c + across * o;

@@ -105,6 +105,8 @@ bool isRectilinear(const QPainterPath& path) {
     return true;
 }
 
+constexpr std::size_t kDeepestGroup = 200;
+
 struct Walk {
     QTransform parentToPage;
     bool flipX = false, flipY = false;   // the flips of the groups above
@@ -237,7 +239,9 @@ void Builder::addShape(const visio::Shape& shape, const Walk& walk) {
     scene_.inFront[static_cast<std::size_t>(index)] = group && displayMode == 2;
     if (!scene_.inFront[static_cast<std::size_t>(index)])
         place();
-    if (group) {
+    // Groups nested deeper than any drawing nests them are a damaged or
+    // hostile file: their members are left undrawn rather than the stack.
+    if (group && walk.groupIds.size() < kDeepestGroup) {
         Walk inner{toPage, walk.flipX != flipX, walk.flipY != flipY, index, walk.groupIds};
         inner.groupIds.insert(inner.groupIds.begin(), shape.ID());
         for (int i = 1; i <= members.Count(); ++i)

@@ -183,6 +183,7 @@ TEST(RenderCommand, BadInputIsRefusedAndNothingIsWritten)
         {{rendertest::sample("ibm_Boxes.vssx"), "-o", out}, "stencil"},
         {{rendertest::sample("aspose_Drawing1_visio2010.vdx"), "-o", out}, ".vdx"},
         {{drawing.string(), "--dpi", "0", "-o", out}, "--dpi"},
+        {{drawing.string(), "--dpi", "2400", "-o", out}, "would be an image of"},
         {{drawing.string()}, "no output given"},
         {{"-o", out}, "no drawing given"},
         {{drawing.string(), "--frobnicate", "-o", out}, "unknown option"},
