@@ -45,7 +45,7 @@ pugi::xml_node extension(pugi::xml_node node, const char* name) {
 }
 
 // A DrawingML colour with its modifiers, resolved once the placeholder is known.
-struct ColorSpec {
+struct ColorRef {
     enum class Kind { None, Rgb, Placeholder } kind = Kind::None;
     QColor rgb;
     std::vector<std::pair<std::string, double>> modifiers;   // name, value / 100000
@@ -107,24 +107,24 @@ struct Theme::Data {
     }
 
     // The colour element inside `holder` (srgbClr, schemeClr, sysClr, prstClr).
-    ColorSpec spec(pugi::xml_node holder) const {
-        ColorSpec s;
+    ColorRef referenceOf(pugi::xml_node holder) const {
+        ColorRef s;
         for (pugi::xml_node c : elementChildren(holder)) {
             std::string kind = localName(c);
             std::string val = c.attribute("val").value();
             if (kind == "srgbClr") {
-                s.kind = ColorSpec::Kind::Rgb;
+                s.kind = ColorRef::Kind::Rgb;
                 s.rgb = QColor(QLatin1Char('#') + QString::fromStdString(val));
             } else if (kind == "schemeClr" && val == "phClr") {
-                s.kind = ColorSpec::Kind::Placeholder;
+                s.kind = ColorRef::Kind::Placeholder;
             } else if (kind == "schemeClr") {
-                s.kind = ColorSpec::Kind::Rgb;
+                s.kind = ColorRef::Kind::Rgb;
                 s.rgb = schemeColor(val);
             } else if (kind == "sysClr") {
-                s.kind = ColorSpec::Kind::Rgb;
+                s.kind = ColorRef::Kind::Rgb;
                 s.rgb = QColor(QLatin1Char('#') + QString::fromUtf8(c.attribute("lastClr").value()));
             } else if (kind == "prstClr") {
-                s.kind = ColorSpec::Kind::Rgb;
+                s.kind = ColorRef::Kind::Rgb;
                 s.rgb = QColor(QString::fromStdString(val));
             } else {
                 continue;
@@ -139,10 +139,10 @@ struct Theme::Data {
     }
 
     std::optional<QColor> resolve(pugi::xml_node holder, const QColor& placeholder) const {
-        ColorSpec s = spec(holder);
-        if (s.kind == ColorSpec::Kind::None)
+        ColorRef s = referenceOf(holder);
+        if (s.kind == ColorRef::Kind::None)
             return std::nullopt;
-        return applyModifiers(s.kind == ColorSpec::Kind::Placeholder ? placeholder : s.rgb, s.modifiers);
+        return applyModifiers(s.kind == ColorRef::Kind::Placeholder ? placeholder : s.rgb, s.modifiers);
     }
 
     pugi::xml_node styleOf(const char* list, int index, bool connector) const {
