@@ -30,38 +30,6 @@ bool isIndex(const std::string& key) {
     return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The Text element the shape shows: its own, else its master's.
-pugi::xml_node shownTextElement(const ShapeRef& shape) {
-    for (ShapeRef s = shape; s; s = detail::masterShapeOf(s))
-        if (pugi::xml_node text = s.node.child("Text"))
-            return text;
-    return {};
-}
-
-std::string elementText(pugi::xml_node element) {
-    std::string text;
-    for (pugi::xml_node n : element.children())
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
-            text += n.value();
-    return text;
-}
-
-// Stored line ends read as LF, as Shape::Text gives them (CR LF and a lone CR).
-std::string normalizedLineEnds(const std::string& raw) {
-    std::string text;
-    text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\r') {
-            text += raw[i];
-            continue;
-        }
-        text += '\n';
-        if (i + 1 < raw.size() && raw[i + 1] == '\n')
-            ++i;
-    }
-    return text;
-}
-
 void appendRun(std::vector<TextRun>& runs, std::string text, int cp, int pp, int field) {
     if (text.empty())
         return;
@@ -143,15 +111,15 @@ std::vector<int> ShapeSheet::GeometrySections() const {
 std::vector<TextRun> ShapeSheet::TextRuns() const {
     std::vector<TextRun> runs;
     int cp = 0, pp = 0;
-    for (pugi::xml_node n : shownTextElement(refOf(shape_)).children()) {
+    for (pugi::xml_node n : detail::shownTextElement(refOf(shape_)).children()) {
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-            appendRun(runs, normalizedLineEnds(n.value()), cp, pp, -1);
+            appendRun(runs, detail::lineEndsAsRead(n.value()), cp, pp, -1);
         } else if (std::strcmp(n.name(), "cp") == 0) {
             cp = n.attribute("IX").as_int();
         } else if (std::strcmp(n.name(), "pp") == 0) {
             pp = n.attribute("IX").as_int();
         } else if (std::strcmp(n.name(), "fld") == 0) {
-            appendRun(runs, normalizedLineEnds(elementText(n)), cp, pp, n.attribute("IX").as_int());
+            appendRun(runs, detail::lineEndsAsRead(detail::elementText(n)), cp, pp, n.attribute("IX").as_int());
         }
     }
     // Visio ends the stored text with a line feed after the last paragraph.
