@@ -37,6 +37,27 @@ ThemeFill themeFillOf(const ShapeCells& cells) {
     return fill;
 }
 
+// What the theme gives a shape, worked out when a cell first asks for it.
+template <class Value, Value (*make)(const ShapeCells&)>
+class Lazy {
+public:
+    explicit Lazy(const ShapeCells& cells) : cells_(cells) {}
+    const Value& operator()() {
+        if (!made_) {
+            value_ = make(cells_);
+            made_ = true;
+        }
+        return value_;
+    }
+
+private:
+    const ShapeCells& cells_;
+    Value value_;
+    bool made_ = false;
+};
+using ThemedLine = Lazy<ThemeLine, themeLineOf>;
+using ThemedFill = Lazy<ThemeFill, themeFillOf>;
+
 // A number cell, the theme's value where it is themed.
 template <class Themed>
 double numberOr(const ShapeCells& cells, const visio::CellKey& key, double otherwise, Themed themed) {
@@ -119,12 +140,7 @@ bool enabled(const ShapeCells& cells, const visio::CellKey& key, Themed themedVa
 } // namespace
 
 LineStyle lineStyleOf(const ShapeCells& cells) {
-    std::optional<ThemeLine> themedLine;
-    auto themed = [&]() -> const ThemeLine& {
-        if (!themedLine)
-            themedLine = themeLineOf(cells);
-        return *themedLine;
-    };
+    ThemedLine themed(cells);
     LineStyle style;
     style.pattern = static_cast<int>(numberOr(cells, cell::LinePattern, 1, [&] {
         return themed().none ? 0.0 : static_cast<double>(themed().pattern);
@@ -144,12 +160,7 @@ LineStyle lineStyleOf(const ShapeCells& cells) {
 }
 
 FillStyle fillStyleOf(const ShapeCells& cells) {
-    std::optional<ThemeFill> themedFill;
-    auto themed = [&]() -> const ThemeFill& {
-        if (!themedFill)
-            themedFill = themeFillOf(cells);
-        return *themedFill;
-    };
+    ThemedFill themed(cells);
     FillStyle style;
     style.pattern = static_cast<int>(numberOr(cells, cell::FillPattern, 1, [&] {
         return themed().none ? 0.0 : static_cast<double>(themed().pattern);
@@ -210,12 +221,7 @@ ShadowStyle shadowStyleOf(const ShapeCells& cells, QPointF pageOffset) {
 }
 
 ArrowEnds arrowEndsOf(const ShapeCells& cells) {
-    std::optional<ThemeLine> themedLine;
-    auto themed = [&]() -> const ThemeLine& {
-        if (!themedLine)
-            themedLine = themeLineOf(cells);
-        return *themedLine;
-    };
+    ThemedLine themed(cells);
     ArrowEnds ends;
     ends.beginType = static_cast<int>(numberOr(cells, cell::BeginArrow, 0, [&] { return double(themed().beginArrow); }));
     ends.endType = static_cast<int>(numberOr(cells, cell::EndArrow, 0, [&] { return double(themed().endArrow); }));
