@@ -57,7 +57,8 @@ struct SceneShape {
     QPainterPath outline;       // the centre lines of its lines, arrowheads included
     double lineWeight = 0;      // inches: how wide its lines are drawn (0: no lines)
     QPolygonF textBox;          // the four corners of its text block; empty when it shows no text
-    QRectF bounds;              // all it draws: areas, lines with their width, text, picture
+    QRectF bounds;              // all it draws: areas, lines with their width, text, picture,
+                                // and for a group all its members draw
 };
 
 class PageScene {

@@ -246,6 +246,8 @@ void Builder::addShape(const visio::Shape& shape, const Walk& walk) {
         inner.groupIds.insert(inner.groupIds.begin(), shape.ID());
         for (int i = 1; i <= members.Count(); ++i)
             addShape(members.Item(i), inner);
+        for (int member : scene_.members[static_cast<std::size_t>(index)])
+            scene_.shapes[static_cast<std::size_t>(index)].bounds |= scene_.shapes[static_cast<std::size_t>(member)].bounds;
     }
     place();
 }
