@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -114,8 +115,17 @@ visio::Page pageOf(const visio::Document& document, const std::string& page) {
                 return pages.Item(i);
         return pages.Item(1);
     }
-    if (std::all_of(page.begin(), page.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return pages.Item(std::atoi(page.c_str()));
+    // A number is an index, unless the drawing has no such page and one of
+    // that name ("2024").
+    if (std::all_of(page.begin(), page.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        const long index = std::strtol(page.c_str(), nullptr, 10);
+        if (index >= 1 && index <= pages.Count())
+            return pages.Item(static_cast<int>(index));
+        for (int i = 1; i <= pages.Count(); ++i)
+            if (pages.Item(i).Name() == page || pages.Item(i).NameU() == page)
+                return pages.Item(i);
+        return pages.Item(static_cast<int>(std::min<long>(index, std::numeric_limits<int>::max())));
+    }
     return pages.ItemByName(page);
 }
 
