@@ -1,7 +1,8 @@
 // Every page of the drawings that come with Visio's own pictures, drawn by us
 // and scored against Visio's picture by the repository's page scorer (ink F1:
 // 1.0 is the same drawing). Visio's pictures are made into images by
-// rsvg-convert at 96 dpi, as the scorer's header says.
+// rsvg-convert at 96 dpi, as the scorer's header says. Our PNG is scored, and
+// our SVG made into an image the same way as Visio's.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 namespace {
 
 using rendertest::renderSample;
+using testsupport::RunProgram;
 
 struct ScoredPage {
     const char* drawing;
@@ -44,7 +46,7 @@ constexpr double kBar = 0.95;
 
 double scoreOf(const std::string& reference, const std::string& candidate)
 {
-    const testsupport::RunResult score = testsupport::RunProgram(
+    const testsupport::RunResult score = RunProgram(
         std::string(KALEMAR_SOURCE_DIR) + "/tests/tools/page-score.py", {reference, candidate});
     EXPECT_EQ(score.exitCode, 0) << score.err;
     std::istringstream fields(score.out);
@@ -61,20 +63,28 @@ TEST(PageScore, EveryPageLooksAsVisioDrawsIt)
     testsupport::TempDir dir;
     for (const ScoredPage& page : kPages) {
         const std::string reference = dir.File(std::string(page.picture) + ".png").string();
-        const testsupport::RunResult picture = testsupport::RunProgram(
+        const testsupport::RunResult picture = RunProgram(
             rsvg, {"-d", "96", "-p", "96", "-b", "white", renderSample(page.picture), "-o", reference});
         ASSERT_EQ(picture.exitCode, 0) << picture.err;
 
         auto app = rendertest::openDrawing(renderSample(page.drawing));
+        const render::PageScene scene = render::PageScene::build(rendertest::pageOf(*app, page.page));
         const std::string ours = dir.File(std::string(page.picture) + ".ours.png").string();
-        render::writePage(render::PageScene::build(rendertest::pageOf(*app, page.page)), ours, 96);
+        const std::string oursSvg = dir.File(std::string(page.picture) + ".ours.svg").string();
+        const std::string oursSvgImage = dir.File(std::string(page.picture) + ".ours.svg.png").string();
+        render::writePage(scene, ours, 96);
+        render::writePage(scene, oursSvg, 96);
+        ASSERT_EQ(RunProgram(rsvg, {"-d", "96", "-p", "96", "-b", "white", oursSvg, "-o", oursSvgImage}).exitCode, 0);
 
-        const double score = scoreOf(reference, ours);
-        std::cout << "[ score    ] " << page.picture << " " << score << (page.excepted ? " (not held)" : "") << "\n";
-        if (!page.excepted)
-            EXPECT_GE(score, kBar) << page.picture;
-        else
-            EXPECT_GT(score, 0.5) << page.picture << " is drawn at all";
+        for (const auto& [what, image] : {std::pair{"PNG", ours}, std::pair{"SVG", oursSvgImage}}) {
+            const double score = scoreOf(reference, image);
+            std::cout << "[ score    ] " << page.picture << " " << what << " " << score
+                      << (page.excepted ? " (not held)" : "") << "\n";
+            if (!page.excepted)
+                EXPECT_GE(score, kBar) << page.picture << " " << what;
+            else
+                EXPECT_GT(score, 0.5) << page.picture << " " << what << " is drawn at all";
+        }
     }
 }
 
