@@ -200,18 +200,13 @@ ShadowStyle shadowStyleOf(const ShapeCells& cells, QPointF pageOffset) {
     }
     if (!shadow.visible)
         return shadow;
-    static const visio::CellKey shapeOffsetX("ShdwOffsetX"), shapeOffsetY("ShdwOffsetY");
-    auto offset = [&](const visio::CellKey& modern, const visio::CellKey& legacy, double page, double theme) {
-        visio::CellResult r = cells.get(modern);
-        if (ShapeCells::isThemed(r))
-            return theme;
-        if (r.exists && !r.isText)
-            return r.number;
-        return cells.get(legacy).numberOr(page);
-    };
-    shadow.offset = QPointF(offset(cell::ShapeShdwOffsetX, shapeOffsetX, pageOffset.x(), themed ? themed->offsetX : 0),
-                            offset(cell::ShapeShdwOffsetY, shapeOffsetY, pageOffset.y(), themed ? themed->offsetY : 0)) /
-                    cells.context().paperScale;
+    // A shape whose shadow type is the page's (0) casts it by the page's offset.
+    const bool ownType = numberOr(cells, cell::ShapeShdwType, 0, [&] { return themed ? 1.0 : 0.0; }) != 0;
+    const QPointF offset =
+        ownType ? QPointF(numberOr(cells, cell::ShapeShdwOffsetX, 0, [&] { return themed ? themed->offsetX : 0; }),
+                          numberOr(cells, cell::ShapeShdwOffsetY, 0, [&] { return themed ? themed->offsetY : 0; }))
+                : pageOffset;
+    shadow.offset = offset / cells.context().paperScale;
     const double transparency = numberOr(cells, cell::ShdwForegndTrans, 0, [] { return 0.0; });
     shadow.color = withTransparency(
         colorOr(cells, cell::ShdwForegnd, QColor(0, 0, 0, 100),
