@@ -1,5 +1,6 @@
 // Theme colours and styles as QuickStyle cells pick them, from the themes of
-// real drawings; and what a themed shape looks like once drawn.
+// real drawings; what a themed shape looks like once drawn; and where a
+// shadow falls.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace {
 
 using rendertest::openDrawing;
 using rendertest::pageOf;
+using rendertest::renderSample;
 using rendertest::sample;
 
 std::shared_ptr<const render::Theme> themeOf(const std::string& drawing)
@@ -89,17 +91,22 @@ TEST(Theme, AnythingButAThemeIsNone)
     EXPECT_FALSE(render::Theme::parse("<drawing/>"));
 }
 
-// The colour drawn at the middle of the shape `id`.
-QColor colourInside(const render::PageScene& scene, int id)
+// The page as drawn at `dpi`.
+QImage drawnAt(const render::PageScene& scene, double dpi)
 {
-    const QSizeF size = scene.paperSize() * 48;
+    const QSizeF size = scene.paperSize() * dpi;
     QImage image(qRound(size.width()), qRound(size.height()), QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    scene.paint(painter, scene.pageToDevice(48));
-    painter.end();
+    scene.paint(painter, scene.pageToDevice(dpi));
+    return image;
+}
+
+// The colour drawn at the middle of the shape `id`.
+QColor colourInside(const render::PageScene& scene, int id)
+{
     const QRectF bounds = scene.shapes()[static_cast<std::size_t>(scene.indexOfId(id))].bounds;
-    return image.pixelColor(scene.pageToDevice(48).map(bounds.center()).toPoint());
+    return drawnAt(scene, 48).pixelColor(scene.pageToDevice(48).map(bounds.center()).toPoint());
 }
 
 TEST(Theme, ThemedShapesAreFilledWithTheirVariationsColours)
@@ -110,6 +117,25 @@ TEST(Theme, ThemedShapesAreFilledWithTheirVariationsColours)
     const render::PageScene scene = render::PageScene::build(pageOf(*app, 1));
     EXPECT_EQ(colourInside(scene, 1).name().toStdString(), "#b43500");
     EXPECT_EQ(colourInside(scene, 2).name().toStdString(), "#ffc000");
+}
+
+TEST(Shadows, AShapeOfThePagesShadowTypeCastsItByThePagesOffset)
+{
+    // Shapes 1 and 2 of the effects page show a shadow of the page's type;
+    // the page casts it 0.118 in to the right (the shapes' own offsets of
+    // 0.05 and 0.15 in are not theirs to use).
+    auto app = openDrawing(renderSample(rendertest::kFeatures));
+    const render::PageScene scene = render::PageScene::build(pageOf(*app, 7));
+    const QImage image = drawnAt(scene, 96);
+    const auto shadowed = [&](int id, double inchesRightOfEdge) {
+        const QRectF area = scene.shapes()[static_cast<std::size_t>(scene.indexOfId(id))].area.boundingRect();
+        const QPointF point(area.right() + inchesRightOfEdge, area.center().y());
+        return image.pixelColor(scene.pageToDevice(96).map(point).toPoint()) != QColor(Qt::white);
+    };
+    for (int id : {1, 2}) {
+        EXPECT_TRUE(shadowed(id, 0.07)) << id;
+        EXPECT_FALSE(shadowed(id, 0.14)) << id;
+    }
 }
 
 } // namespace
