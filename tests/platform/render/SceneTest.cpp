@@ -1,7 +1,8 @@
 // What a scene tells a click: which shape lies under a point (areas without
 // their holes, lines within a tolerance, text boxes, members of groups), and
 // what it leaves out: hidden layers, and background shapes, which are drawn
-// but not picked; pictures, and the frame of one that cannot be drawn.
+// but not picked; pictures, and the frame of one that cannot be drawn; and
+// that a scene draws the values as they are when it is built.
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,19 @@ TEST(SceneHits, AClickInAGroupPicksTheMemberUnderIt)
         EXPECT_EQ(scene.shapes()[static_cast<std::size_t>(hit)].parent, group);
     }
     EXPECT_EQ(members, 3);
+}
+
+TEST(SceneValues, AWriteMadeBeforeTheSceneIsBuiltIsDrawn)
+{
+    // Shape 1 is 1.5 in wide about a pin in its middle (LocPinX = Width*0.5);
+    // widened to 3 in, it reaches 1.5 in either side of the pin.
+    auto app = openDrawing(renderSample(rendertest::kFeatures));
+    const visio::Page page = pageOf(*app, 1);
+    page.ShapeByID(1).Cells("Width").SetFormulaU("3 in");
+    const render::PageScene scene = render::PageScene::build(page);
+    const QRectF area = shapeWithId(scene, 1).area.boundingRect();
+    EXPECT_NEAR(area.left(), 1.4 - 1.5, 1e-9);
+    EXPECT_NEAR(area.width(), 3.0, 1e-9);
 }
 
 TEST(SceneHits, ThinLinesAreHitWithinTheTolerance)
