@@ -10,12 +10,14 @@
 set -euo pipefail
 
 # Compiling the programs, what they need at run time (Qt's own texts in
-# Russian), and the two readers the demo prints its results with.
+# Russian, the fonts that stand in for Calibri and Arial when a page is drawn),
+# and the two readers the demo prints its results with.
 build=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libgl-dev libzip-dev libpugixml-dev libsqlite3-dev
   libxlsxwriter-dev nlohmann-json3-dev qt6-translations-l10n
   sqlite3 python3 python3-openpyxl
+  fontconfig fonts-liberation2 fonts-crosextra-carlito
 )
 # The test suite: GoogleTest, the programs nobody here wrote that read what we
 # write (libvisio, LibreOffice, xmllint, pdftotext, the sqlite3 shell,
@@ -26,7 +28,7 @@ test=(
   libvisio-tools zip unzip libxml2-utils sqlite3 python3 python3-openpyxl
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui
   fonts-liberation fonts-liberation2 xvfb xauth x11-utils imagemagick poppler-utils
-  file dpkg-dev
+  file dpkg-dev librsvg2-bin python3-numpy python3-pil
 )
 bench=(zip unzip time bc libvisio-tools)
 fuzz=(clang libclang-rt-14-dev)

@@ -113,19 +113,6 @@ std::string readFile(const fs::path& path)
     return bytes.str();
 }
 
-// A tool of the system's PATH, empty when it is not installed.
-std::string toolPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "/usr/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const fs::path candidate = fs::path(folder) / name;
-        if (fs::exists(candidate))
-            return candidate.string();
-    }
-    return {};
-}
-
 // A session on a new blank drawing that holds the object shapes; new drawings
 // are saved into the test's folder.
 class EntityDiagram : public ::testing::Test {
@@ -438,7 +425,7 @@ fs::path stencilFolder(const fs::path& folder, const std::string& part,
     testsupport::RunOptions options;
     options.workingDirectory = tree.string();
     const RunResult zip =
-        RunProgram(toolPath("zip"), {"-q", "-X", "-r", (stencils / "entity_m.vssx").string(), "."}, options);
+        RunProgram(testsupport::ToolPath("zip"), {"-q", "-X", "-r", (stencils / "entity_m.vssx").string(), "."}, options);
     EXPECT_EQ(zip.exitCode, 0) << zip.err;
     return stencils;
 }
@@ -450,7 +437,7 @@ std::function<void(std::string&)> replacing(const std::string& pattern, const st
 
 TEST_F(EntityDiagram, WhatTheStencilLacksEndsTheCommandAndWhatWasDrawnStays)
 {
-    if (toolPath("zip").empty())
+    if (testsupport::ToolPath("zip").empty())
         GTEST_SKIP() << "zip not installed";
     struct Case {
         const char* what;
@@ -486,7 +473,7 @@ Point toSvg(diagram::Point inches, const SvgPage& page)
 
 TEST_F(EntityDiagram, LibvisioDrawsEntitiesTextsAndConnectorsWhereTheyBelong)
 {
-    const std::string vsd2xhtml = toolPath("vsd2xhtml");
+    const std::string vsd2xhtml = testsupport::ToolPath("vsd2xhtml");
     if (vsd2xhtml.empty())
         GTEST_SKIP() << "libvisio-tools not installed";
     Table("Customers", {Field("Id", "Integer", 1)});

@@ -1,6 +1,6 @@
 // The program as `cmake --install` installs it, moved away from where it was
-// installed and from the build: it runs command 2 and kalemar-dump with the
-// stencils it carries, and with none when those are gone.
+// installed and from the build: it runs command 2, kalemar-dump and
+// kalemar-render with the stencils it carries, and with none when those are gone.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(Install, TheInstalledProgramRunsFromWhereverItIsMoved)
     const fs::path prefix = folder.File("prefix");
     const RunResult install = RunProgram(KALEMAR_CMAKE_COMMAND, {"--install", KALEMAR_BINARY_DIR, "--prefix", prefix.string()});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-    for (const char* file : {"bin/kalemar", "bin/kalemar-dump", "share/kalemar/stencils/kalemar.vssx",
+    for (const char* file : {"bin/kalemar", "bin/kalemar-dump", "bin/kalemar-render", "share/kalemar/stencils/kalemar.vssx",
                              "share/kalemar/stencils/entity_m.vssx"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
@@ -55,6 +55,11 @@ TEST(Install, TheInstalledProgramRunsFromWhereverItIsMoved)
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     const QJsonArray shapes = jsonOf(dump).value("pages").toArray().at(0).toObject().value("shapes").toArray();
     EXPECT_EQ(shapes.size(), 9) << "five entities and four connectors";
+
+    const RunResult picture = RunProgram((moved / "bin/kalemar-render").string(),
+                                         {(work / "Drawing1.vsdx").string(), "-o", (work / "diagram.png").string()}, options);
+    ASSERT_EQ(picture.exitCode, 0) << picture.err;
+    EXPECT_GT(fs::file_size(work / "diagram.png"), 1000u);
 
     const RunResult stencil = RunProgram((moved / "bin/kalemar-dump").string(),
                                          {(moved / "share/kalemar/stencils/entity_m.vssx").string()}, options);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -157,6 +158,18 @@ std::string KalemarExecutable()
 std::string KalemarDumpExecutable()
 {
     return std::string(KALEMAR_BINARY_DIR) + "/src/host/kalemar-dump";
+}
+
+std::string ToolPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (std::filesystem::exists(candidate))
+            return candidate.string();
+    }
+    return {};
 }
 
 std::string SamplePath(const std::string& name)

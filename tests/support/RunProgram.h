@@ -38,6 +38,9 @@ RunResult RunOnDisplay(const std::string& program, const std::vector<std::string
 std::string KalemarExecutable();
 std::string KalemarDumpExecutable();
 
+// A program of the system's PATH by name; empty when it is not installed.
+std::string ToolPath(const std::string& name);
+
 // A sample drawing of the tests' sample collection, by file name.
 std::string SamplePath(const std::string& name);
 

@@ -19,22 +19,6 @@ ShapeRef refOf(detail::SheetContainer* c, pugi::xml_node_struct* n) {
     return {c, pugi::xml_node(n)};
 }
 
-pugi::xml_node textElement(const ShapeRef& shape) {
-    for (ShapeRef s = shape; s; s = detail::masterShapeOf(s))
-        if (pugi::xml_node t = s.node.child("Text"))
-            return t;
-    return {};
-}
-
-// The characters of a Text element; the cp/pp/tp/fld markers carry no text.
-std::string textOf(pugi::xml_node text) {
-    std::string raw;
-    for (pugi::xml_node n : text.children())
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
-            raw += n.value();
-    return detail::textAsRead(raw);
-}
-
 // Offsets of code points, so that ranges count characters, not bytes.
 size_t byteOffset(const std::string& text, int chars) {
     size_t i = 0;
@@ -62,7 +46,8 @@ int Shape::ID() const { return refOf(container_, node_).node.attribute("ID").as_
 std::string Shape::Text() const {
     ShapeRef s = refOf(container_, node_);
     detail::bringUpToDate(s.container, s.node.internal_object());
-    return textOf(textElement(s));
+    // The cp/pp/tp/fld markers carry no characters of the shape's own.
+    return detail::textAsRead(detail::elementText(detail::shownTextElement(s)));
 }
 
 std::string Shape::ShownText() const { return detail::shownText(refOf(container_, node_)); }

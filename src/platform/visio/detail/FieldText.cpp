@@ -14,14 +14,6 @@ namespace {
 
 constexpr const char* kFieldSection = "Field";
 
-// The Text element a reader draws: the shape's own, else its master's.
-pugi::xml_node effectiveText(const ShapeRef& shape) {
-    for (ShapeRef s = shape; s; s = masterShapeOf(s))
-        if (pugi::xml_node text = s.node.child("Text"))
-            return text;
-    return {};
-}
-
 bool hasFieldSection(const ShapeRef& shape) {
     for (ShapeRef s = shape; s; s = masterShapeOf(s))
         if (localSection(s.node, kFieldSection))
@@ -78,14 +70,6 @@ std::optional<std::string> displayText(const ShapeRef& shape, const std::string&
     return formula::formatNumber(number);
 }
 
-std::string elementText(pugi::xml_node element) {
-    std::string text;
-    for (pugi::xml_node n : element.children())
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
-            text += n.value();
-    return text;
-}
-
 void setElementText(pugi::xml_node element, const std::string& text) {
     while (element.first_child())
         element.remove_child(element.first_child());
@@ -119,7 +103,7 @@ void forEachFieldShape(const ShapeRef& shape, Visit visit) {
         ShapeRef current{shape.container, pending.back()};
         pending.pop_back();
         if (hasFieldSection(current))
-            if (pugi::xml_node text = effectiveText(current))
+            if (pugi::xml_node text = shownTextElement(current))
                 visit(current, text);
         for (pugi::xml_node sub : current.node.child("Shapes").children("Shape"))
             if (!isDeletedMarker(sub))
@@ -161,7 +145,7 @@ void refreshFieldTexts(const ShapeRef& shape, const ChangedFieldRows& changed) {
 std::string shownText(const ShapeRef& shape) {
     bringUpToDate(shape.container, shape.node.internal_object());
     std::string raw;
-    pugi::xml_node text = effectiveText(shape);
+    pugi::xml_node text = shownTextElement(shape);
     for (pugi::xml_node n : text.children()) {
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
             raw += n.value();
@@ -171,7 +155,29 @@ std::string shownText(const ShapeRef& shape) {
     return textAsRead(raw);
 }
 
+pugi::xml_node shownTextElement(const ShapeRef& shape) {
+    for (ShapeRef s = shape; s; s = masterShapeOf(s))
+        if (pugi::xml_node text = s.node.child("Text"))
+            return text;
+    return {};
+}
+
+std::string elementText(pugi::xml_node element) {
+    std::string text;
+    for (pugi::xml_node n : element.children())
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            text += n.value();
+    return text;
+}
+
 std::string textAsRead(const std::string& raw) {
+    std::string text = lineEndsAsRead(raw);
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+std::string lineEndsAsRead(const std::string& raw) {
     std::string text;
     text.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -183,8 +189,6 @@ std::string textAsRead(const std::string& raw) {
         if (i + 1 < raw.size() && raw[i + 1] == '\n')
             ++i;
     }
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
     return text;
 }
 

@@ -35,5 +35,12 @@ std::string shownText(const ShapeRef& shape);
 // lone CR as LF (parts are parsed without line-end normalisation, so that
 // they save byte for byte), without the line feed that ends the text.
 std::string textAsRead(const std::string& raw);
+// The same, keeping a last line feed (for a piece of a text).
+std::string lineEndsAsRead(const std::string& raw);
+
+// The Text element a reader draws for `shape`: its own, else its master's.
+pugi::xml_node shownTextElement(const ShapeRef& shape);
+// The characters directly inside an element (a Text, a fld).
+std::string elementText(pugi::xml_node element);
 
 } // namespace visio::detail
