@@ -142,6 +142,11 @@ std::string KalemarDumpExecutable()
     return std::string(KALEMAR_BINARY_DIR) + "/src/host/kalemar-dump";
 }
 
+std::string KalemarViewExecutable()
+{
+    return std::string(KALEMAR_BINARY_DIR) + "/src/viewer/kalemar-view";
+}
+
 std::string SamplePath(const std::string& name)
 {
     return std::string(KALEMAR_SAMPLES_DIR) + "/" + name;

@@ -33,6 +33,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // The built executables.
 std::string KalemarExecutable();
 std::string KalemarDumpExecutable();
+std::string KalemarViewExecutable();
 
 // A sample drawing of the shared sample collection, by file name.
 std::string SamplePath(const std::string& name);
