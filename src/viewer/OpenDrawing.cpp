@@ -116,10 +116,9 @@ std::vector<std::string> OpenDrawing::RunCommand(int number)
     return written;
 }
 
-void OpenDrawing::Reload()
+void OpenDrawing::Reload(int pageIndex, const std::vector<int>& selection)
 {
-    const std::string page = std::to_string(ShownPageIndex());
-    const std::vector<int> selected = Selection();
+    const std::string page = std::to_string(pageIndex);
     std::unique_ptr<visio::Application> old = std::move(session_);
     const visio::Window oldWindow = window_;
     try {
@@ -134,7 +133,7 @@ void OpenDrawing::Reload()
         window_ = oldWindow;
         throw;
     }
-    Select(selected);
+    Select(selection);
 }
 
 } // namespace viewer

@@ -66,9 +66,12 @@ public:
     std::vector<std::string> RunCommand(int number);
 
     // Reads the file again into a new session: the same page (by place, else
-    // the first) and the shapes of the selection that are still there.
-    // Raises what the engine raises; the old session is then kept.
-    void Reload();
+    // the drawing's own) and the shapes of the selection that are still
+    // there. Raises what the engine raises; the old session is then kept.
+    void Reload() { Reload(ShownPageIndex(), Selection()); }
+    // The same, on page `pageIndex` with `selection`: what the window showed
+    // before a command that failed.
+    void Reload(int pageIndex, const std::vector<int>& selection);
 
     // Whether the file on disk is no longer what was last read or written.
     bool ChangedOnDisk() const { return !(StampOf(path_) == stamp_); }

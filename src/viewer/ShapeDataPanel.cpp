@@ -197,7 +197,7 @@ void ShapeDataPanel::showTable(const ShapeFacts& facts)
 {
     gbTABLE->setVisible(facts.table.has_value() || !facts.tableError.empty());
     if (!facts.table) {
-        lblTABLE->setText(QStringLiteral("не читается: ") + qText(facts.tableError));
+        lblTABLE->setText(facts.tableError.empty() ? QString() : QStringLiteral("не читается: ") + qText(facts.tableError));
         lblTABLEDESC->clear();
         fill(*tblFIELDS, {});
         return;

@@ -361,6 +361,9 @@ bool ViewerWindow::RunViewerCommand(int number)
         return false;
     }
     DrawingTab* tab = CurrentTab();
+    // What the window shows, to show again if the command fails.
+    const int pageIndex = tab != nullptr ? tab->Drawing().ShownPageIndex() : 0;
+    const std::vector<int> selection = tab != nullptr ? tab->Drawing().Selection() : std::vector<int>{};
     running_ = true;
     updateState();
     std::vector<std::string> workbooks;
@@ -382,7 +385,7 @@ bool ViewerWindow::RunViewerCommand(int number)
     if (done) {
         afterCommand(tab, written, workbooks);
     } else if (tab != nullptr) {
-        readAgainAfterFailure(tab);
+        readAgainAfterFailure(tab, pageIndex, selection);
     }
     updateState();
     offerReloads();
@@ -414,10 +417,10 @@ void ViewerWindow::afterCommand(DrawingTab* tab, const std::vector<std::string>&
 
 // The window shows what the file holds after a failed command: what the
 // command changed before its error was never saved.
-void ViewerWindow::readAgainAfterFailure(DrawingTab* tab)
+void ViewerWindow::readAgainAfterFailure(DrawingTab* tab, int pageIndex, const std::vector<int>& selection)
 {
     try {
-        tab->Drawing().Reload();
+        tab->Drawing().Reload(pageIndex, selection);
         tab->Refresh();
     } catch (const std::exception& error) {
         ui::MessageBox("Чертёж не перечитан: " + tab->Drawing().Path() + "\n" + error.what() +

@@ -81,7 +81,7 @@ private:
     void offerReloads();
     void afterCommand(DrawingTab* tab, const std::vector<std::string>& written,
                       const std::vector<std::string>& workbooks);
-    void readAgainAfterFailure(DrawingTab* tab);
+    void readAgainAfterFailure(DrawingTab* tab, int pageIndex, const std::vector<int>& selection);
     std::vector<std::string> runOnBlankSession(int number);
     DrawingTab* tabOf(const std::string& path) const;
 

@@ -97,6 +97,12 @@ QPointF PointToClick(const visio::Shape& shape)
     if (isConnector(shape)) {
         return connectorMiddle(shape) * MillimetresPerInch;
     }
+    if (shape.Name().find("Frame") != std::string::npos) {
+        // A frame is an outline around what it frames: half a millimetre
+        // inside its left edge, which a click hits within its tolerance.
+        const double left = cell(shape, "PinX") - cell(shape, "LocPinX");
+        return QPointF(left * MillimetresPerInch + 0.5, cell(shape, "PinY") * MillimetresPerInch);
+    }
     return QPointF(shape.Cells("PinX").ResultIU(), shape.Cells("PinY").ResultIU()) * MillimetresPerInch;
 }
 

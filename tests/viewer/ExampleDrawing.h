@@ -25,8 +25,9 @@ std::unique_ptr<visio::Application> OpenSession(const std::string& path, int pag
 // there is none.
 visio::Shape FindElement(const visio::Page& page, const std::string& name);
 
-// The pin of a top-level shape in millimetres; for a connector the middle of
-// its line.
+// Where a click selects a top-level shape, in millimetres: its pin; for a
+// connector the middle of its line; for a frame a point just inside its
+// left edge.
 QPointF PointToClick(const visio::Shape& shape);
 
 } // namespace viewertest
