@@ -9,7 +9,7 @@ packages=(
   libxlsxwriter-dev nlohmann-json3-dev file dpkg-dev
   libvisio-tools zip unzip time python3 python3-openpyxl bc
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui
-  fonts-liberation fonts-liberation2 xvfb x11-utils imagemagick ccache
+  fonts-liberation fonts-liberation2 xvfb x11-utils imagemagick ccache desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

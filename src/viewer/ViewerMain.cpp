@@ -48,6 +48,8 @@ int runWindow(const ViewerCommandLine& line)
     if (ui::GuiApplication::IsHeadless() && line.steps.empty()) {
         throw ui::ScriptError("the window waits for a person: run with a display or give steps (kalemar-view --help)");
     }
+    // The desktop finds the program's entry, and its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kalemar-view"));
     ViewerWindow window;
     window.setWindowIcon(QIcon::fromTheme(QStringLiteral("kalemar-view")));
     RestoreViewerPlace(window);
