@@ -1,4 +1,4 @@
-#include "viewer/BoxArtwork.h"
+#include "viewer/PageArtwork.h"
 
 #include <QPainter>
 
@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-std::shared_ptr<const PageArtwork> MakeBoxArtwork(const visio::Page& page)
+std::shared_ptr<const PageArtwork> MakePageArtwork(const visio::Page& page)
 {
     return std::make_shared<BoxArtwork>(page);
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "viewer/BoxArtwork.h"
 
 namespace viewer {
 
@@ -53,7 +52,7 @@ void DrawingTab::fillPageTabs()
 void DrawingTab::drawShownPage(bool keepView)
 {
     drawnPage_ = drawing_->ShownPageIndex();
-    canvas_->SetArtwork(MakeBoxArtwork(drawing_->ShownPage()), keepView);
+    canvas_->SetArtwork(MakePageArtwork(drawing_->ShownPage()), keepView);
     canvas_->SetSelection(drawing_->Selection());
 }
 

@@ -6,6 +6,9 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <memory>
+
+#include "platform/visio/Visio.h"
 #include "viewer/PageHits.h"
 
 class QPainter;
@@ -24,5 +27,9 @@ public:
     // The shapes' areas, in inches from the lower left corner, y up.
     virtual const PageHits& Hits() const = 0;
 };
+
+// The artwork of `page` as the drawing holds it now; it reads nothing of the
+// drawing afterwards. Raises what the engine raises for a page it cannot read.
+std::shared_ptr<const PageArtwork> MakePageArtwork(const visio::Page& page);
 
 } // namespace viewer

@@ -1,6 +1,9 @@
 #include "viewer/PageCanvas.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -469,6 +472,22 @@ void PageCanvas::ShowShape(int id)
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() + static_cast<int>(centre.x() - view.center().x()));
         verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(centre.y() - view.center().y()));
     }
+}
+
+void PageCanvas::PaintNow(int waitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (isVisible() && (window()->windowHandle() == nullptr || !window()->windowHandle()->isExposed())
+           && waited.elapsed() < waitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (window()->windowHandle() != nullptr && window()->windowHandle()->isExposed()) {
+        viewport()->repaint();
+        return;
+    }
+    QImage image(viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    viewport()->render(&image);
 }
 
 void PageCanvas::ClickAt(QPointF point, bool shift)

@@ -54,6 +54,11 @@ public:
     // Pixels per inch at the current zoom.
     double Scale() const;
 
+    // Paints the view now and returns when it is painted: on the screen once
+    // the window is shown there (waiting for that at most `waitMs`), else
+    // into an image, which leaves the same tiles ready.
+    void PaintNow(int waitMs = 2000);
+
     // Tiles painted so far (for measuring), and forgetting them.
     int TilesPainted() const { return tilesPainted_; }
     void DropTiles();

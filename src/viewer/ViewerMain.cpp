@@ -39,7 +39,7 @@ void reportCurrentError()
 void drawNow(ViewerWindow& window)
 {
     if (DrawingTab* tab = window.CurrentTab()) {
-        tab->Canvas().viewport()->repaint();
+        tab->Canvas().PaintNow();
     }
 }
 
