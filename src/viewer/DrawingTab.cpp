@@ -44,7 +44,16 @@ void DrawingTab::fillPageTabs()
     }
     const visio::Pages pages = drawing_->Drawing().GetPages();
     for (int index = 1; index <= pages.Count(); ++index) {
-        tabPAGES->addTab(QString::fromStdString(pages.Item(index).Name()));
+        const visio::Page page = pages.Item(index);
+        const QString name = QString::fromStdString(page.Name());
+        if (!page.Background()) {
+            tabPAGES->addTab(name);
+            continue;
+        }
+        // A background page is marked, as Visio marks it, and greyed.
+        const int tab = tabPAGES->addTab(name + QStringLiteral(" (фон)"));
+        tabPAGES->setTabTextColor(tab, palette().color(QPalette::Disabled, QPalette::WindowText));
+        tabPAGES->setTabToolTip(tab, QStringLiteral("Фоновая страница: её фигуры видны под фигурами других страниц"));
     }
     tabPAGES->setCurrentIndex(drawing_->ShownPageIndex() - 1);
 }
