@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 
 namespace visio::detail {
@@ -291,9 +292,11 @@ std::shared_ptr<const RowList> rowListFor(const ShapeRef& shape, const std::stri
         bool onlyOverrides = !sec.attribute("Del").as_bool();
         for (pugi::xml_node row = sec.child("Row"); onlyOverrides && row; row = row.next_sibling("Row")) {
             std::string_view key = rowKeyOf(row);
+            const pugi::xml_attribute type = row.attribute("T");
             onlyOverrides = !row.attribute("Del").as_bool() &&
-                            std::any_of(inherited->rows.begin(), inherited->rows.end(),
-                                        [&](const RowInfo& r) { return r.key == key; });
+                            std::any_of(inherited->rows.begin(), inherited->rows.end(), [&](const RowInfo& r) {
+                                return r.key == key && (!type || r.type == type.value());
+                            });
         }
         if (onlyOverrides)
             return inherited;
@@ -325,6 +328,10 @@ std::vector<RowInfo> mergedRows(const ShapeRef& shape, const std::string& sectio
         }
         if (it == rows.end())
             rows.push_back({key, byIndex, row.attribute("T").value()});
+        else if (pugi::xml_attribute type = row.attribute("T"))
+            // An instance may change the kind of a row it inherits (a
+            // connector's LineTo that became a NURBSTo).
+            it->type = type.value();
     }
     if (!rows.empty() && rows.front().byIndex)
         std::stable_sort(rows.begin(), rows.end(),
@@ -351,10 +358,42 @@ pugi::xml_node styleById(DocumentData* doc, int id) {
     return {};
 }
 
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A sheet names three styles: its line cells come from its line style, its
+// fill and shadow cells from its fill style, its text cells from its text
+// style. A cell of none of these comes from the first of them that has it.
+std::vector<const char*> styleAttributesFor(const CellAddress& a) {
+    static const std::vector<const char*> text{"TextStyle"}, line{"LineStyle"}, fill{"FillStyle"},
+        any{"TextStyle", "LineStyle", "FillStyle"};
+    if (a.section == "Character" || a.section == "Paragraph" || a.section == "Tabs")
+        return text;
+    if (a.section == "LineGradient")
+        return line;
+    if (a.section == "FillGradient")
+        return fill;
+    if (!a.section.empty())
+        return any;
+    const std::string_view n = a.name;
+    if (isOneOf(n, {"LeftMargin", "RightMargin", "TopMargin", "BottomMargin", "VerticalAlign", "TextBkgnd",
+                    "DefaultTabStop", "TextDirection", "TextBkgndTrans"}))
+        return text;
+    if (isOneOf(n, {"LineWeight", "LineColor", "LinePattern", "LineCap", "LineColorTrans", "LineGradientDir",
+                    "LineGradientAngle", "LineGradientEnabled", "Rounding", "BeginArrow", "EndArrow",
+                    "BeginArrowSize", "EndArrowSize", "CompoundType"}))
+        return line;
+    if (n.rfind("Fill", 0) == 0 || n.rfind("Shdw", 0) == 0 || n.rfind("ShapeShdw", 0) == 0 ||
+        isOneOf(n, {"RotateGradientWithShape", "UseGroupGradient"}))
+        return fill;
+    return any;
+}
+
 pugi::xml_node styleCell(DocumentData* doc, pugi::xml_node holder, const CellAddress& a, int depth) {
     if (!holder || depth > 16)
         return {};
-    for (const char* attr : {"TextStyle", "LineStyle", "FillStyle"}) {
+    for (const char* attr : styleAttributesFor(a)) {
         pugi::xml_attribute id = holder.attribute(attr);
         if (!id)
             continue;
@@ -368,6 +407,29 @@ pugi::xml_node styleCell(DocumentData* doc, pugi::xml_node holder, const CellAdd
                 return cell;
     }
     return {};
+}
+
+// The styles do not change while shapes are read, and every shape that takes a
+// cell from them asks again: what a sheet's three style IDs give for a cell is
+// kept per document.
+pugi::xml_node styleCellOf(DocumentData* doc, pugi::xml_node holder, const CellAddress& a) {
+    if (!holder.attribute("LineStyle") && !holder.attribute("FillStyle") && !holder.attribute("TextStyle"))
+        return {};
+    std::string key;
+    key.reserve(a.section.size() + a.rowKey.size() + a.name.size() + 32);
+    for (const char* attr : {"TextStyle", "LineStyle", "FillStyle"}) {
+        key += holder.attribute(attr).value();
+        key += ',';
+    }
+    key += a.section;
+    key += a.rowByIndex ? '#' : '@';
+    key += a.rowKey;
+    key += '/';
+    key += a.name;
+    auto it = doc->styleCells.find(key);
+    if (it == doc->styleCells.end())
+        it = doc->styleCells.emplace(std::move(key), styleCell(doc, holder, a, 0).internal_object()).first;
+    return pugi::xml_node(it->second);
 }
 
 } // namespace
@@ -405,9 +467,10 @@ std::optional<FoundCell> findCell(const ShapeRef& shape, const CellAddress& addr
             return FoundCell{s, cell, inherited, false};
         inherited = true;
     }
-    if (address.section.empty() || address.section == "Character" || address.section == "Paragraph") {
+    if (address.section.empty() || address.section == "Character" || address.section == "Paragraph" ||
+        address.section == "Tabs" || address.section == "FillGradient" || address.section == "LineGradient") {
         for (ShapeRef s = shape; s; s = masterShapeOf(s))
-            if (pugi::xml_node cell = styleCell(shape.container->doc, s.node, address, 0))
+            if (pugi::xml_node cell = styleCellOf(shape.container->doc, s.node, address))
                 return FoundCell{s, cell, true, true};
     }
     return std::nullopt;

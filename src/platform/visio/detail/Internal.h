@@ -174,6 +174,9 @@ struct DocumentData {
     std::vector<std::unique_ptr<SheetContainer>> masters;
     std::unordered_map<int, SheetContainer*> masterById;
 
+    // What the styles give a sheet for a cell, by the sheet's three style IDs
+    // and the cell (detail/CellAccess.cpp); emptied when styles are added.
+    std::unordered_map<std::string, pugi::xml_node_struct*> styleCells;
     // Counts changes to the masters, which every instance reads through.
     std::uint64_t masterGeneration = 0;
     // Parts whose XML trees changed and must be serialized on save.

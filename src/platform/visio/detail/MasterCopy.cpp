@@ -75,8 +75,10 @@ void copyStyles(DocumentData& target, DocumentData& source, SheetContainer& mast
                     wanted.push_back(a.as_int());
         }
     }
-    if (added)
+    if (added) {
+        target.styleCells.clear();
         target.markDirty(target.documentPart, target.document.get());
+    }
 }
 
 } // namespace
