@@ -292,7 +292,7 @@ void PageCanvas::paintSelection(QPainter& painter) const
     painter.setRenderHint(QPainter::Antialiasing, false);
     bool first = true;
     for (int id : selection_) {
-        const QRectF bounds = artwork_->Hits().Bounds(id);
+        const QRectF bounds = artwork_->Bounds(id);
         if (bounds.isNull()) {
             continue;
         }
@@ -345,9 +345,8 @@ void PageCanvas::pickAt(QPointF pixel, bool shift)
     if (!artwork_) {
         return;
     }
-    const PageHits& hits = artwork_->Hits();
-    const std::vector<int> chain = hits.ChainAt(ToPage(pixel), HitTolerance / Scale());
-    const int picked = ShapeToPick(chain, selection_, [&](int id) { return hits.ParentOf(id); }, shift);
+    const std::vector<int> chain = artwork_->ChainAt(ToPage(pixel), HitTolerance / Scale());
+    const int picked = ShapeToPick(chain, selection_, [&](int id) { return artwork_->ParentOf(id); }, shift);
     emit SelectionPicked(SelectionAfterClick(selection_, picked, shift));
 }
 
@@ -357,7 +356,7 @@ void PageCanvas::pickWithin(const QRectF& pixels, bool shift)
         return;
     }
     const QRectF page = QRectF(ToPage(pixels.topLeft()), ToPage(pixels.bottomRight())).normalized();
-    emit SelectionPicked(SelectionAfterRectangle(selection_, artwork_->Hits().TopLevelWithin(page), shift));
+    emit SelectionPicked(SelectionAfterRectangle(selection_, artwork_->TopLevelWithin(page), shift));
 }
 
 void PageCanvas::mousePressEvent(QMouseEvent* event)
@@ -369,7 +368,7 @@ void PageCanvas::mousePressEvent(QMouseEvent* event)
         viewport()->setCursor(Qt::ClosedHandCursor);
     } else if (event->button() == Qt::LeftButton) {
         drag_ = Drag::Click;
-        pressOnShape_ = artwork_ && !artwork_->Hits().ChainAt(ToPage(pressPixel_), HitTolerance / Scale()).empty();
+        pressOnShape_ = artwork_ && !artwork_->ChainAt(ToPage(pressPixel_), HitTolerance / Scale()).empty();
     }
     event->accept();
 }
@@ -465,7 +464,7 @@ void PageCanvas::ShowShape(int id)
     if (!artwork_) {
         return;
     }
-    const QRectF bounds = artwork_->Hits().Bounds(id);
+    const QRectF bounds = artwork_->Bounds(id);
     const QPointF centre = ToViewport(bounds.center());
     const QRect view = viewport()->rect();
     if (!view.adjusted(Margin, Margin, -Margin, -Margin).contains(centre.toPoint())) {
