@@ -55,15 +55,14 @@ QTableWidget* rowTable(const char* name, const QStringList& headers, int stretch
     return table;
 }
 
-// One line per cell: a value of several lines shows its first, and the
-// whole of it as the tool tip.
+// One line per cell: a value of several lines shows its first and "…";
+// the tool tip shows the whole of it, also where the column cuts it.
 QTableWidgetItem* cellItem(const std::string& text)
 {
     const QString whole = qText(text);
-    auto* item = new QTableWidgetItem(whole.section(QLatin1Char('\n'), 0, 0));
-    if (whole.contains(QLatin1Char('\n')) || whole.size() > 40) {
-        item->setToolTip(whole);
-    }
+    const bool lines = whole.contains(QLatin1Char('\n'));
+    auto* item = new QTableWidgetItem(lines ? whole.section(QLatin1Char('\n'), 0, 0) + QStringLiteral(" …") : whole);
+    item->setToolTip(whole);
     return item;
 }
 
@@ -92,12 +91,14 @@ std::vector<std::vector<std::string>> rowsOf(const std::vector<ShapeRow>& rows)
     return cells;
 }
 
-std::string referenceOf(const TFieldType& field)
+// The key column: "PK", "FK Orders.Id", "PK, FK Orders.Id".
+std::string keyOf(const TFieldType& field)
 {
-    if (field.RefTable.empty() && field.RefField.empty()) {
-        return "";
+    std::string key = KeyKindText(field.KeyKind);
+    if (!field.RefTable.empty() || !field.RefField.empty()) {
+        key += (key.empty() ? "" : " ") + field.RefTable + "." + field.RefField;
     }
-    return field.RefTable + "." + field.RefField;
+    return key;
 }
 
 } // namespace
@@ -162,9 +163,9 @@ QGroupBox* ShapeDataPanel::createTableBox()
     form->addRow(QStringLiteral("Описание:"), lblTABLEDESC);
     layout->addLayout(form);
     tblFIELDS = rowTable("tblFIELDS",
-                         {QStringLiteral("Поле"), QStringLiteral("Описание"), QStringLiteral("Тип"),
-                          QStringLiteral("Ключ"), QStringLiteral("Ссылка")},
-                         1, box);
+                         {QStringLiteral("Поле"), QStringLiteral("Тип"), QStringLiteral("Ключ"),
+                          QStringLiteral("Описание")},
+                         3, box);
     layout->addWidget(tblFIELDS);
     return box;
 }
@@ -206,7 +207,7 @@ void ShapeDataPanel::showTable(const ShapeFacts& facts)
     lblTABLEDESC->setText(qText(facts.table->Description));
     std::vector<std::vector<std::string>> rows;
     for (const TFieldType& field : facts.table->Fields) {
-        rows.push_back({field.Name, field.Description, field.TypeName, KeyKindText(field.KeyKind), referenceOf(field)});
+        rows.push_back({field.Name, field.TypeName, keyOf(field), field.Description});
     }
     fill(*tblFIELDS, rows);
 }

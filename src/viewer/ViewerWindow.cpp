@@ -88,7 +88,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent)
 
     const ViewerLayout layout = StoredViewerLayout();
     resize(layout.size.value_or(QSize(1200, 800)));
-    splMAIN->setSizes(layout.splitterSizes.size() == 2 ? layout.splitterSizes : QList<int>{880, 320});
+    splMAIN->setSizes(layout.splitterSizes.size() == 2 ? layout.splitterSizes : QList<int>{840, 360});
     connect(tabDRAWINGS, &QTabWidget::currentChanged, this, [this] { updateState(); });
     connect(tabDRAWINGS, &QTabWidget::tabCloseRequested, this, [this](int index) {
         if (!running_) {

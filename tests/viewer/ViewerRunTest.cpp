@@ -226,4 +226,57 @@ TEST_F(ViewerRun, ADetailPageThatFailsHalfWayIsNotShown)
     EXPECT_EQ(testsupport::FileBytes(drawing), before);
 }
 
+// The entity diagram's entities are groups: a name and a list of fields.
+TEST_F(ViewerRun, AClickInsideAGroupSelectsTheGroupThenItsMemberThenItsSibling)
+{
+    const RunResult diagram = testsupport::RunProgram(testsupport::KalemarExecutable(), {"--drawing", drawing.string(), "2"},
+                                                      testsupport::HeadlessRunOptions(folder.Path().string()));
+    ASSERT_EQ(diagram.exitCode, 0) << diagram.err;
+    const fs::path entities = folder.File("Drawing1.vsdx");
+    std::unique_ptr<visio::Application> opened = viewertest::OpenSession(entities.string());
+    const visio::Page page = opened->ActivePage();
+    visio::Shape entity;
+    for (int index = 1; index <= page.GetShapes().Count() && !entity; ++index) {
+        if (page.GetShapes().Item(index).GetShapes().Count() == 2) {
+            entity = page.GetShapes().Item(index);
+        }
+    }
+    ASSERT_TRUE(entity);
+    const visio::Shape title = entity.GetShapes().Item(1);
+    const visio::Shape fields = entity.GetShapes().Item(2);
+    // A member's pin is measured from its group's lower left corner.
+    const QPointF corner(entity.Cells("PinX").ResultIU() - entity.Cells("LocPinX").ResultIU(),
+                         entity.Cells("PinY").ResultIU() - entity.Cells("LocPinY").ResultIU());
+    auto memberPoint = [&](const visio::Shape& member) {
+        return (corner + QPointF(member.Cells("PinX").ResultIU(), member.Cells("PinY").ResultIU())) * 25.4;
+    };
+    const std::string onFields = pointText(memberPoint(fields));
+    const RunResult run = view({"--click", onFields, "--print", "selection", "--click", onFields, "--print", "selection",
+                                "--click", pointText(memberPoint(title)), "--print", "selection", "--click", "1,1",
+                                "--click", onFields, "--print", "selection", "--quit"},
+                               entities);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, selectionLine(entity) + selectionLine(fields) + selectionLine(title) + selectionLine(entity));
+}
+
+TEST_F(ViewerRun, ANewDrawingOpensInATabOfItsOwnAndTheDrawingStaysInItsTab)
+{
+    // The steps after --run up to the window's next own step are the
+    // command's: --page 1 comes between.
+    const RunResult run = view({"--run", "2", "--page", "1", "--print", "tabDRAWINGS", "--find", "Customers", "--print",
+                                "selection", "--run", "10", "--choose", "rgTYPE=0", "--press", "btnSAVE", "--press",
+                                "btnClose", "--page", "1", "--press", "actCLOSE", "--print", "tabDRAWINGS", "--find",
+                                "Клиент", "--quit"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string diagram = folder.File("Drawing1.vsdx").string();
+    const std::string book = folder.File("Book1.xlsx").string();
+    // The diagram's tab is the second and shown; the search finds the
+    // entity's name there.
+    EXPECT_EQ(run.out.substr(0, run.out.find("selection=")),
+              diagram + "\n" + "tabDRAWINGS=1\n") << run.out;
+    EXPECT_NE(run.out.find("\tCustomers\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(book + "\ntabDRAWINGS=0\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::exists(book));
+}
+
 } // namespace
