@@ -23,7 +23,7 @@ mkdir -p "$work"
 export QT_QPA_PLATFORM=offscreen
 
 page=$work/page-5000.vsdx
-[ -f "$page" ] || "$engine" generate "$page" 1 5000 >/dev/null
+[ -f "$page" ] || "$engine" generate "$page" 1 5000 >/dev/null 2>&1
 echo "$rounds rounds; the 5,000-shape page: $page"
 
 for drawing in examples/order-process.vsdx "$page"; do
