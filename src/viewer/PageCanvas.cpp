@@ -21,10 +21,6 @@ namespace {
 
 // Grey desk around the page, in pixels.
 constexpr int Margin = 24;
-// Tiles of the page kept painted at the current zoom, in pixels; the cache
-// holds about 96 MB of them.
-constexpr int TileSize = 256;
-constexpr int TileCacheKilobytes = 96 * 1024;
 // How near a line a click still hits it, in pixels.
 constexpr double HitTolerance = 4;
 constexpr double MinPercent = 5;
@@ -35,17 +31,11 @@ constexpr int HandleSize = 7;
 const QColor DeskColour(0xC8, 0xCC, 0xD2);
 const QColor SelectionColour(0x1A, 0x73, 0xE8);
 
-quint64 tileKey(int column, int row)
-{
-    return (static_cast<quint64>(static_cast<quint32>(column)) << 32) | static_cast<quint32>(row);
-}
-
 } // namespace
 
 PageCanvas::PageCanvas(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("pgCANVAS"));
-    tiles_.setMaxCost(TileCacheKilobytes);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -119,7 +109,7 @@ void PageCanvas::SetSelection(const std::vector<int>& ids)
 
 void PageCanvas::DropTiles()
 {
-    tiles_.clear();
+    tiles_.Reset(artwork_, Scale(), devicePixelRatioF());
     prefetch_.stop();
 }
 
@@ -208,56 +198,6 @@ void PageCanvas::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-const QPixmap* PageCanvas::tile(int column, int row)
-{
-    const quint64 key = tileKey(column, row);
-    if (const QPixmap* cached = tiles_.object(key)) {
-        return cached;
-    }
-    const qreal ratio = devicePixelRatioF();
-    auto* pixmap = new QPixmap(static_cast<int>(TileSize * ratio), static_cast<int>(TileSize * ratio));
-    pixmap->setDevicePixelRatio(ratio);
-    pixmap->fill(Qt::white);
-    {
-        QPainter painter(pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF pixels(column * TileSize, row * TileSize, TileSize, TileSize);
-        painter.translate(-pixels.topLeft());
-        painter.setClipRect(pixels);
-        artwork_->Paint(painter, Scale(), pixels);
-    }
-    ++tilesPainted_;
-    const int kilobytes = std::max(1, static_cast<int>(pixmap->width() * pixmap->height() * 4 / 1024));
-    tiles_.insert(key, pixmap, kilobytes);
-    return tiles_.object(key);
-}
-
-void PageCanvas::paintTiles(QPainter& painter, const QRect& area)
-{
-    const QPointF origin = pageOrigin();
-    const QRectF page(origin, pagePixels());
-    const QRectF visible = page.intersected(QRectF(area));
-    if (visible.isEmpty()) {
-        return;
-    }
-    const int firstColumn = static_cast<int>(std::floor((visible.left() - origin.x()) / TileSize));
-    const int lastColumn = static_cast<int>(std::floor((visible.right() - origin.x() - 1) / TileSize));
-    const int firstRow = static_cast<int>(std::floor((visible.top() - origin.y()) / TileSize));
-    const int lastRow = static_cast<int>(std::floor((visible.bottom() - origin.y() - 1) / TileSize));
-    painter.save();
-    painter.setClipRect(page);
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = firstColumn; column <= lastColumn; ++column) {
-            if (const QPixmap* pixmap = tile(column, row)) {
-                painter.drawPixmap(QPointF(origin.x() + column * TileSize, origin.y() + row * TileSize), *pixmap);
-            }
-        }
-    }
-    painter.restore();
-}
-
 // Tiles just outside the view are painted while nothing else happens, so that
 // a pan finds them ready.
 void PageCanvas::prefetchTiles()
@@ -265,21 +205,11 @@ void PageCanvas::prefetchTiles()
     if (!artwork_) {
         return;
     }
-    const QPointF origin = pageOrigin();
-    const QSizeF page = pagePixels();
-    const QRectF around = QRectF(viewport()->rect()).adjusted(-TileSize, -TileSize, TileSize, TileSize)
-                              .intersected(QRectF(origin, page));
-    const int lastColumn = static_cast<int>(std::floor((around.right() - origin.x() - 1) / TileSize));
-    const int lastRow = static_cast<int>(std::floor((around.bottom() - origin.y() - 1) / TileSize));
-    for (int row = static_cast<int>(std::floor((around.top() - origin.y()) / TileSize)); row <= lastRow; ++row) {
-        for (int column = static_cast<int>(std::floor((around.left() - origin.x()) / TileSize)); column <= lastColumn;
-             ++column) {
-            if (!tiles_.contains(tileKey(column, row))) {
-                tile(column, row);
-                prefetch_.start();
-                return;
-            }
-        }
+    const QRectF around = QRectF(viewport()->rect())
+                              .adjusted(-PageTiles::TileSize, -PageTiles::TileSize, PageTiles::TileSize,
+                                        PageTiles::TileSize);
+    if (tiles_.PaintOneMissing(pageOrigin(), pagePixels(), around)) {
+        prefetch_.start();
     }
 }
 
@@ -323,7 +253,7 @@ void PageCanvas::paintEvent(QPaintEvent* event)
     }
     const QRectF page(pageOrigin(), pagePixels());
     painter.fillRect(page.translated(3, 3), QColor(0, 0, 0, 60));
-    paintTiles(painter, event->rect());
+    tiles_.Paint(painter, pageOrigin(), pagePixels(), QRectF(event->rect()));
     painter.setPen(QColor(0x70, 0x74, 0x7A));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(page.adjusted(-0.5, -0.5, 0.5, 0.5));

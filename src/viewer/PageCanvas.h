@@ -5,8 +5,6 @@
 // canvas says what the selection becomes, the window decides.
 
 #include <QAbstractScrollArea>
-#include <QCache>
-#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "viewer/PageArtwork.h"
+#include "viewer/PageTiles.h"
 
 namespace viewer {
 
@@ -60,7 +59,7 @@ public:
     void PaintNow(int waitMs = 2000);
 
     // Tiles painted so far (for measuring), and forgetting them.
-    int TilesPainted() const { return tilesPainted_; }
+    int TilesPainted() const { return tiles_.Painted(); }
     void DropTiles();
 
 signals:
@@ -89,8 +88,6 @@ private:
     void updateScrollBars();
     void applyFitZoom();
     void setScale(double percent, std::optional<QPointF> anchor);
-    void paintTiles(QPainter& painter, const QRect& area);
-    const QPixmap* tile(int column, int row);
     void prefetchTiles();
     void paintSelection(QPainter& painter) const;
     void pickAt(QPointF pixel, bool shift);
@@ -100,9 +97,8 @@ private:
     std::vector<int> selection_;
     ZoomMode mode_ = ZoomMode::FitPage;
     double percent_ = 100;
-    QCache<quint64, QPixmap> tiles_;
+    PageTiles tiles_;
     QTimer prefetch_;
-    int tilesPainted_ = 0;
     bool paintedOnce_ = false;
 
     enum class Drag { None, Click, Rectangle, Pan } drag_ = Drag::None;

@@ -20,19 +20,15 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "host/CommandSession.h"
-#include "host/CurrentError.h"
-#include "platform/excel/Excel.h"
-#include "platform/ui/ErrorReport.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Script.h"
+#include "viewer/CommandRun.h"
 #include "viewer/DrawingTab.h"
+#include "viewer/DrawingWatch.h"
 #include "viewer/ShapeDataPanel.h"
 #include "viewer/ShapeSearch.h"
 #include "viewer/ViewerCommands.h"
-#include "viewer/ViewerMain.h"
 #include "viewer/ViewerSettings.h"
 
 namespace viewer {
@@ -95,14 +91,13 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent)
             removeTab(static_cast<DrawingTab*>(tabDRAWINGS->widget(index)));
         }
     });
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ViewerWindow::fileChangedOnDisk);
+    watch_ = new DrawingWatch(this);
+    // Asked once the event that told it is done, never inside a command.
+    connect(watch_, &DrawingWatch::Changed, this, [this] { QTimer::singleShot(0, this, &ViewerWindow::offerReloads); });
     updateState();
 }
 
-ViewerWindow::~ViewerWindow()
-{
-    excel::ObserveWrittenWorkbooks({});
-}
+ViewerWindow::~ViewerWindow() = default;
 
 QAction* ViewerWindow::newAction(const char* name, const QString& text, const QKeySequence& shortcut)
 {
@@ -276,7 +271,7 @@ void ViewerWindow::addTab(DrawingTab* tab)
     const int index = tabDRAWINGS->addTab(tab, qText(tab->Drawing().FileName()));
     tabDRAWINGS->setTabToolTip(index, qText(tab->Drawing().Path()));
     tabDRAWINGS->setCurrentIndex(index);
-    watcher_.addPath(qText(tab->Drawing().Path()));
+    watch_->Watch(tab->Drawing().Path());
     updateState();
 }
 
@@ -285,7 +280,7 @@ void ViewerWindow::removeTab(DrawingTab* tab)
     if (tab == nullptr) {
         return;
     }
-    watcher_.removePath(qText(tab->Drawing().Path()));
+    watch_->Forget(tab->Drawing().Path());
     tabDRAWINGS->removeTab(tabDRAWINGS->indexOf(tab));
     delete tab;
     updateState();
@@ -346,15 +341,6 @@ bool ViewerWindow::CanRun(int number) const
                                                                              : visio::Shape());
 }
 
-std::vector<std::string> ViewerWindow::runOnBlankSession(int number)
-{
-    // As the launcher without a drawing: a session of one new blank drawing.
-    visio::SessionOptions options;
-    options.stencilFolders = visio::Application::DefaultStencilFolders();
-    visio::Application session(options);
-    return host::RunCommandOnSession(session, std::to_string(number));
-}
-
 bool ViewerWindow::RunViewerCommand(int number)
 {
     if (!CanRun(number)) {
@@ -366,30 +352,16 @@ bool ViewerWindow::RunViewerCommand(int number)
     const std::vector<int> selection = tab != nullptr ? tab->Drawing().Selection() : std::vector<int>{};
     running_ = true;
     updateState();
-    std::vector<std::string> workbooks;
-    excel::ObserveWrittenWorkbooks([&workbooks](const std::string& path) { workbooks.push_back(path); });
-    std::vector<std::string> written;
-    bool done = true;
-    try {
-        written = tab != nullptr ? tab->Drawing().RunCommand(number) : runOnBlankSession(number);
-    } catch (...) {
-        done = false;
-        const host::ErrorDescription error = host::DescribeCurrentException();
-        const unsigned long long address = host::ErrorCodeAddress(reinterpret_cast<const void*>(&RunViewer));
-        // What the command's windows did not take is dropped with it.
-        ui::Script::Instance().Clear();
-        ui::ShowErrorReport(error.typeName, error.message, address);
-    }
-    excel::ObserveWrittenWorkbooks({});
+    const CommandOutcome outcome = RunCommandFromWindow(tab != nullptr ? &tab->Drawing() : nullptr, number);
     running_ = false;
-    if (done) {
-        afterCommand(tab, written, workbooks);
+    if (outcome.done) {
+        afterCommand(tab, outcome.saved, outcome.workbooks);
     } else if (tab != nullptr) {
         readAgainAfterFailure(tab, pageIndex, selection);
     }
     updateState();
     offerReloads();
-    return done;
+    return outcome.done;
 }
 
 void ViewerWindow::afterCommand(DrawingTab* tab, const std::vector<std::string>& written,
@@ -489,31 +461,17 @@ void ViewerWindow::updateState()
     updateTitle();
 }
 
-void ViewerWindow::fileChangedOnDisk(const QString& path)
-{
-    // A file replaced by a rename is watched no more: watch the new one.
-    if (QFileInfo::exists(path) && !watcher_.files().contains(path)) {
-        watcher_.addPath(path);
-    }
-    DrawingTab* tab = tabOf(path.toStdString());
-    if (tab == nullptr || !tab->Drawing().ChangedOnDisk()) {
-        return;
-    }
-    if (std::find(changedOnDisk_.begin(), changedOnDisk_.end(), tab->Drawing().Path()) == changedOnDisk_.end()) {
-        changedOnDisk_.push_back(tab->Drawing().Path());
-    }
-    // Asked once the event that told it is done, never inside a command.
-    QTimer::singleShot(0, this, &ViewerWindow::offerReloads);
-}
-
 void ViewerWindow::offerReloads()
 {
-    if (running_ || QApplication::activeModalWidget() != nullptr) {
+    if (running_) {
         return;
     }
-    std::vector<std::string> changed;
-    changed.swap(changedOnDisk_);
-    for (const std::string& path : changed) {
+    if (QApplication::activeModalWidget() != nullptr) {
+        // A dialog of the person's own is open: asked once it is closed.
+        QTimer::singleShot(1000, this, &ViewerWindow::offerReloads);
+        return;
+    }
+    for (const std::string& path : watch_->TakeChanged()) {
         DrawingTab* tab = tabOf(path);
         if (tab == nullptr || !tab->Drawing().ChangedOnDisk()) {
             continue;
@@ -522,9 +480,9 @@ void ViewerWindow::offerReloads()
             statusBar()->showMessage(QStringLiteral("Файл чертежа удалён: ") + qText(path), StatusSeconds * 1000);
             continue;
         }
+        tabDRAWINGS->setCurrentWidget(tab);
         const int answer = ui::MessageBox("Чертёж " + path + " изменён на диске другой программой.\nПеречитать его?",
                                           ui::GuiApplication::Title(), ui::MB_YESNO, ui::MB_ICONQUESTION);
-        tabDRAWINGS->setCurrentWidget(tab);
         if (answer == ui::IDYES) {
             reloadCurrentDrawing();
         }

@@ -4,7 +4,6 @@
 // data panel of the selected shape, the search box and the commands, which
 // run on the window's page and selection as the launcher runs them.
 
-#include <QFileSystemWatcher>
 #include <QMainWindow>
 
 #include <map>
@@ -21,6 +20,7 @@ class QTabWidget;
 namespace viewer {
 
 class DrawingTab;
+class DrawingWatch;
 class ShapeDataPanel;
 
 class ViewerWindow : public QMainWindow {
@@ -77,12 +77,10 @@ private:
     void removeTab(DrawingTab* tab);
     void updateState();
     void updateTitle();
-    void fileChangedOnDisk(const QString& path);
     void offerReloads();
     void afterCommand(DrawingTab* tab, const std::vector<std::string>& written,
                       const std::vector<std::string>& workbooks);
     void readAgainAfterFailure(DrawingTab* tab, int pageIndex, const std::vector<int>& selection);
-    std::vector<std::string> runOnBlankSession(int number);
     DrawingTab* tabOf(const std::string& path) const;
 
     QTabWidget* tabDRAWINGS;
@@ -104,8 +102,7 @@ private:
     QAction* actFIND;
     QMenu* recentMenu_;
     std::map<int, QAction*> commandActions_;
-    QFileSystemWatcher watcher_;
-    std::vector<std::string> changedOnDisk_;
+    DrawingWatch* watch_;
     bool running_ = false;
     bool closed_ = false;
 };
