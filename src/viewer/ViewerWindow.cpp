@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -67,7 +68,17 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent)
     panel_ = new ShapeDataPanel(this);
     splMAIN = new QSplitter(Qt::Horizontal, this);
     splMAIN->setObjectName(QStringLiteral("splMAIN"));
-    splMAIN->addWidget(tabDRAWINGS);
+    // With no drawing open, the room of the drawings says how to open one.
+    lblEMPTY = new QLabel(QStringLiteral("Откройте чертёж: «Файл» → «Открыть…», Ctrl+O,\n"
+                                         "или перетащите файл .vsdx в это окно."),
+                          this);
+    lblEMPTY->setObjectName(QStringLiteral("lblEMPTY"));
+    lblEMPTY->setAlignment(Qt::AlignCenter);
+    lblEMPTY->setEnabled(false);
+    drawings_ = new QStackedWidget(this);
+    drawings_->addWidget(lblEMPTY);
+    drawings_->addWidget(tabDRAWINGS);
+    splMAIN->addWidget(drawings_);
     splMAIN->addWidget(panel_);
     splMAIN->setStretchFactor(0, 1);
     splMAIN->setStretchFactor(1, 0);
@@ -448,6 +459,7 @@ void ViewerWindow::updateState()
         action->setEnabled(open);
     }
     edtFIND->setEnabled(open && !running_);
+    drawings_->setCurrentWidget(open ? static_cast<QWidget*>(tabDRAWINGS) : lblEMPTY);
     if (!open) {
         panel_->Show(std::nullopt, 0);
         lblZOOM->clear();

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QSplitter;
+class QStackedWidget;
 class QTabWidget;
 
 namespace viewer {
@@ -83,6 +84,8 @@ private:
     void readAgainAfterFailure(DrawingTab* tab, int pageIndex, const std::vector<int>& selection);
     DrawingTab* tabOf(const std::string& path) const;
 
+    QStackedWidget* drawings_;
+    QLabel* lblEMPTY;
     QTabWidget* tabDRAWINGS;
     QSplitter* splMAIN;
     ShapeDataPanel* panel_;

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QWheelEvent>
@@ -139,6 +141,29 @@ TEST_F(WindowOnExample, ARunWithoutAScreenStoresNoSettings)
     window.close();
     QSettings settings(QSettings::UserScope, QStringLiteral("Zef"), QStringLiteral("Forms"));
     EXPECT_FALSE(settings.childGroups().contains(QStringLiteral("TfrmView"))) << "nothing of the window";
+}
+
+TEST(WindowWithoutDrawing, ADrawingDroppedOntoTheWindowOpensInATab)
+{
+    testsupport::TempDir folder;
+    const fs::path drawing = folder.CopyIn(viewertest::ExamplePath, "order.vsdx");
+    ViewerWindow window;
+    window.show();
+    EXPECT_EQ(window.CurrentTab(), nullptr);
+    EXPECT_TRUE(window.CanRun(8)) << "commands that need no drawing run without one";
+    EXPECT_FALSE(window.CanRun(7));
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(drawing.string())),
+                   QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    ASSERT_NE(window.CurrentTab(), nullptr);
+    EXPECT_EQ(window.CurrentTab()->Drawing().Path(), drawing.string());
+    EXPECT_TRUE(window.CanRun(7));
 }
 
 } // namespace
