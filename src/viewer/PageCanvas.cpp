@@ -144,8 +144,10 @@ void PageCanvas::applyFitZoom()
     const double dpi = logicalDpiX();
     const double width = viewport()->width();
     const double height = viewport()->height();
-    const double byWidth = (width - 2 * Margin) / (page.width() * dpi) * 100;
-    const double byHeight = (height - 2 * Margin) / (page.height() * dpi) * 100;
+    // A pixel to spare: the page's size is rounded up to whole pixels, and
+    // one too many would call for a scroll bar.
+    const double byWidth = (width - 2 * Margin - 1) / (page.width() * dpi) * 100;
+    const double byHeight = (height - 2 * Margin - 1) / (page.height() * dpi) * 100;
     const double percent = mode_ == ZoomMode::FitWidth ? byWidth : std::min(byWidth, byHeight);
     setScale(percent, std::nullopt);
 }
