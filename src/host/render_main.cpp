@@ -14,6 +14,7 @@
 
 #include "platform/render/PageOutput.h"
 #include "platform/render/PageScene.h"
+#include "platform/visio/ShapeSheet.h"
 #include "platform/visio/Visio.h"
 
 namespace {
@@ -34,7 +35,8 @@ The page's background pages are drawn beneath it; shapes on hidden layers
 are left out. The drawing is only read, never written. OUT is written whole
 or not at all.
 
-  --page NAME|INDEX   the page by name or 1-based index (default: the first)
+  --page NAME|INDEX   the page by name or 1-based index (default: the first
+                      page that is not a background page)
   --dpi N             the resolution of a PNG, 1 to 2400 (default 96)
   -o OUT              the file to write
   --help              this text
@@ -102,10 +104,16 @@ RenderRequest parseArguments(const std::vector<std::string>& args) {
     return request;
 }
 
+// A page by name or 1-based index; by default the first page that is not a
+// background page (a drawing may keep its background pages first).
 visio::Page pageOf(const visio::Document& document, const std::string& page) {
     visio::Pages pages = document.GetPages();
-    if (page.empty())
+    if (page.empty()) {
+        for (int i = 1; i <= pages.Count(); ++i)
+            if (!visio::IsBackground(pages.Item(i)))
+                return pages.Item(i);
         return pages.Item(1);
+    }
     if (std::all_of(page.begin(), page.end(), [](unsigned char c) { return std::isdigit(c); }))
         return pages.Item(std::atoi(page.c_str()));
     return pages.ItemByName(page);

@@ -118,17 +118,18 @@ QPainterPath parsePath(const char* text) {
 
 } // namespace
 
-double arrowheadUnit(int size, double weight) {
-    // Inches a unit of each size measures beside the line's own weight.
+double arrowheadUnit(int size, double weight, double paperScale) {
+    // Printed inches a unit of each size measures beside the line's own weight.
     static const double kBase[] = {0.02, 0.025, 0.035, 0.045, 0.055, 0.125, 0.25};
-    return kBase[std::clamp(size, 0, 6)] + weight;
+    return kBase[std::clamp(size, 0, 6)] / paperScale + weight;
 }
 
-std::optional<PlacedArrowhead> arrowheadAt(int type, int size, double weight, QPointF tip, QPointF direction) {
+std::optional<PlacedArrowhead> arrowheadAt(int type, int size, double weight, QPointF tip, QPointF direction,
+                                           double paperScale) {
     const HeadShape* shape = shapeOf(type);
     if (!shape || direction.isNull())
         return std::nullopt;
-    const double unit = arrowheadUnit(size, weight);
+    const double unit = arrowheadUnit(size, weight, paperScale);
     // The head reaches back against the direction; its second axis is the
     // direction turned a right angle clockwise.
     const QPointF back = -direction * unit;

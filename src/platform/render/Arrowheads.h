@@ -20,10 +20,12 @@ struct PlacedArrowhead {
 
 // The head of `type` and `size` for a line of `weight` (inches) ending at
 // `tip` and arriving along `direction` (a unit vector pointing out of the
-// line's end); nothing for type 0.
-std::optional<PlacedArrowhead> arrowheadAt(int type, int size, double weight, QPointF tip, QPointF direction);
+// line's end); nothing for type 0. `paperScale`: printed inches to a drawing
+// inch (heads are sized on paper), `weight` in drawing inches.
+std::optional<PlacedArrowhead> arrowheadAt(int type, int size, double weight, QPointF tip, QPointF direction,
+                                           double paperScale = 1);
 
-// The length of one unit of a head's drawing, inches.
-double arrowheadUnit(int size, double weight);
+// The length of one unit of a head's drawing, drawing inches.
+double arrowheadUnit(int size, double weight, double paperScale = 1);
 
 } // namespace render

@@ -37,7 +37,7 @@ private:
 };
 
 void writePng(const PageScene& scene, AtomicFile& file, double dpi, const std::string& path) {
-    const QSizeF size = scene.pageSize() * dpi;
+    const QSizeF size = scene.paperSize() * dpi;
     const double width = std::ceil(size.width()), height = std::ceil(size.height());
     if (width < 1 || height < 1 || width * height > kMaxPixels || width > 32767 || height > 32767)
         throw RenderError("cannot write " + path + ": the page at " + std::to_string(static_cast<int>(dpi)) +
@@ -52,7 +52,8 @@ void writePng(const PageScene& scene, AtomicFile& file, double dpi, const std::s
         QPainter painter(&image);
         scene.paint(painter, scene.pageToDevice(dpi));
     }
-    if (!image.save(&file.device(), "PNG"))
+    // A light compression: the image is written many times faster, a little larger.
+    if (!image.save(&file.device(), "PNG", 80))
         throw RenderError("cannot write " + path + ": the PNG encoder failed");
 }
 
@@ -60,7 +61,7 @@ void writePdf(const PageScene& scene, AtomicFile& file, const std::string& title
     QPdfWriter writer(&file.device());
     writer.setCreator(QStringLiteral("kalemar-render"));
     writer.setTitle(QString::fromStdString(title));
-    writer.setPageSize(QPageSize(scene.pageSize(), QPageSize::Inch, QString(), QPageSize::ExactMatch));
+    writer.setPageSize(QPageSize(scene.paperSize(), QPageSize::Inch, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(1200);
     QPainter painter(&writer);

@@ -29,8 +29,13 @@ PageScene PageScene::build(const visio::Page& page) { return SceneBuilder::build
 
 QSizeF PageScene::pageSize() const { return drawing_ ? drawing_->pageSize : QSizeF(); }
 
+double PageScene::paperScale() const { return drawing_ ? drawing_->paperScale : 1; }
+
+QSizeF PageScene::paperSize() const { return pageSize() * paperScale(); }
+
 QTransform PageScene::pageToDevice(double dotsPerInch) const {
-    return QTransform(dotsPerInch, 0, 0, -dotsPerInch, 0, pageSize().height() * dotsPerInch);
+    const double s = paperScale() * dotsPerInch;
+    return QTransform(s, 0, 0, -s, 0, pageSize().height() * s);
 }
 
 void PageScene::paint(QPainter& painter, const QTransform& pageToDevice, const QRectF& pageRegion) const {

@@ -6,12 +6,17 @@
 // is then painted onto any QPainter (an image, a PDF, a window) at any scale,
 // written as SVG, and asked which shape lies under a point.
 //
-// Coordinates. Page coordinates are Visio's: inches, measured from the page's
-// lower left corner, x to the right, y up. Device coordinates (a QPainter's
-// on an image or a widget) are measured from the page's upper left corner,
-// y down. pageToDevice() gives the transform between them:
+// Coordinates. Page coordinates are Visio's: inches of the drawing, measured
+// from the page's lower left corner, x to the right, y up (the values of PinX,
+// PinY...). A page drawn to a scale (1 in = 12 in, say) is printed smaller
+// than it measures: paperScale() is the printed size of one drawing inch
+// (PageScale / DrawingScale, 1 for most pages). Device coordinates (a
+// QPainter's on an image or a widget) are measured from the page's upper left
+// corner, y down, with `dotsPerInch` device units to the printed inch.
+// pageToDevice() gives the transform between them:
 //
-//     x_device = x_page * dotsPerInch,  y_device = (pageHeight - y_page) * dotsPerInch
+//     s = paperScale() * dotsPerInch
+//     x_device = x_page * s,  y_device = (pageSize().height() - y_page) * s
 //
 // followed by any translation the caller adds (scrolling). Everything a scene
 // hands out (areas, outlines, text boxes, bounds) is in page coordinates.
@@ -70,8 +75,11 @@ public:
     // engine does (a damaged page part).
     static PageScene build(const visio::Page& page);
 
-    // The page's size in inches.
+    // The page's size in page coordinates (PageWidth, PageHeight).
     QSizeF pageSize() const;
+    // Printed inches to a page inch, and the page's printed size in inches.
+    double paperScale() const;
+    QSizeF paperSize() const;
     // Page coordinates to device coordinates at `dotsPerInch` (see above).
     QTransform pageToDevice(double dotsPerInch) const;
 

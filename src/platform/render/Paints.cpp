@@ -14,7 +14,7 @@ namespace {
 constexpr double kHatchSpacing = 1.0 / 12;
 constexpr double kMark = 1.0 / 96;
 
-void addLines(QPainterPath& marks, const QRectF& box, double angle, double spacing) {
+void addLines(QPainterPath& marks, const QRectF& box, double angle, double spacing, double mark) {
     // Lines at `angle` across the box, `spacing` apart, as thin rectangles.
     const QPointF c = box.center();
     const double reach = std::hypot(box.width(), box.height()) / 2 + spacing;
@@ -22,8 +22,8 @@ void addLines(QPainterPath& marks, const QRectF& box, double angle, double spaci
     for (double o = -reach; o <= reach; o += spacing) {
         const QPointF mid = c + across * o;
         QPolygonF band;
-        band << mid - along * reach - across * (kMark / 2) << mid + along * reach - across * (kMark / 2)
-             << mid + along * reach + across * (kMark / 2) << mid - along * reach + across * (kMark / 2);
+        band << mid - along * reach - across * (mark / 2) << mid + along * reach - across * (mark / 2)
+             << mid + along * reach + across * (mark / 2) << mid - along * reach + across * (mark / 2);
         marks.addPolygon(band);
         marks.closeSubpath();
     }
@@ -31,39 +31,39 @@ void addLines(QPainterPath& marks, const QRectF& box, double angle, double spaci
 
 // Dots of a pixel at 96 dpi, `across` and `down` pixels apart, every other
 // row shifted by half; coarser where a box would take too many.
-void addDots(QPainterPath& marks, const QRectF& box, int across, int down) {
+void addDots(QPainterPath& marks, const QRectF& box, int across, int down, double mark) {
     double scale = 1;
-    while (box.width() * box.height() / (across * down * kMark * kMark * scale * scale) > 40000)
+    while (box.width() * box.height() / (across * down * mark * mark * scale * scale) > 40000)
         scale *= 2;
-    const double dx = across * kMark * scale, dy = down * kMark * scale, size = kMark * scale;
+    const double dx = across * mark * scale, dy = down * mark * scale, size = mark * scale;
     int row = 0;
     for (double y = box.top(); y <= box.bottom(); y += dy, ++row)
         for (double x = box.left() + (row % 2 ? dx / 2 : 0); x <= box.right(); x += dx)
             marks.addRect(x, y, size, size);
 }
 
-QPainterPath hatchOf(int pattern, const QRectF& box) {
+QPainterPath hatchOf(int pattern, const QRectF& box, double paperScale) {
     QPainterPath marks;
     marks.setFillRule(Qt::WindingFill);
-    const double s = kHatchSpacing;
+    const double s = kHatchSpacing / paperScale, m = kMark / paperScale;
     switch (pattern) {
-    case 2: addLines(marks, box, M_PI / 4, s); break;
-    case 3: addLines(marks, box, 0, s); addLines(marks, box, M_PI / 2, s); break;
-    case 4: addLines(marks, box, M_PI / 4, s); addLines(marks, box, -M_PI / 4, s); break;
-    case 5: addLines(marks, box, -M_PI / 4, s); break;
-    case 6: addLines(marks, box, 0, s); break;
-    case 7: addLines(marks, box, M_PI / 2, s); break;
-    case 8: addDots(marks, box, 2, 1); break;
-    case 9: addDots(marks, box, 2, 2); break;
-    case 10: addDots(marks, box, 4, 2); break;
-    case 11: addDots(marks, box, 4, 4); break;
-    case 12: addLines(marks, box, 0, s / 2); break;
-    case 13: addLines(marks, box, M_PI / 2, s / 2); break;
-    case 14: addLines(marks, box, M_PI / 4, s / 2); break;
-    case 15: addLines(marks, box, -M_PI / 4, s / 2); break;
-    case 16: addLines(marks, box, 0, s / 2); addLines(marks, box, M_PI / 2, s / 2); break;
-    case 17: addLines(marks, box, M_PI / 4, s / 2); addLines(marks, box, -M_PI / 4, s / 2); break;
-    default: addDots(marks, box, 3, 3); break;
+    case 2: addLines(marks, box, M_PI / 4, s, m); break;
+    case 3: addLines(marks, box, 0, s, m); addLines(marks, box, M_PI / 2, s, m); break;
+    case 4: addLines(marks, box, M_PI / 4, s, m); addLines(marks, box, -M_PI / 4, s, m); break;
+    case 5: addLines(marks, box, -M_PI / 4, s, m); break;
+    case 6: addLines(marks, box, 0, s, m); break;
+    case 7: addLines(marks, box, M_PI / 2, s, m); break;
+    case 8: addDots(marks, box, 2, 1, m); break;
+    case 9: addDots(marks, box, 2, 2, m); break;
+    case 10: addDots(marks, box, 4, 2, m); break;
+    case 11: addDots(marks, box, 4, 4, m); break;
+    case 12: addLines(marks, box, 0, s / 2, m); break;
+    case 13: addLines(marks, box, M_PI / 2, s / 2, m); break;
+    case 14: addLines(marks, box, M_PI / 4, s / 2, m); break;
+    case 15: addLines(marks, box, -M_PI / 4, s / 2, m); break;
+    case 16: addLines(marks, box, 0, s / 2, m); addLines(marks, box, M_PI / 2, s / 2, m); break;
+    case 17: addLines(marks, box, M_PI / 4, s / 2, m); addLines(marks, box, -M_PI / 4, s / 2, m); break;
+    default: addDots(marks, box, 3, 3, m); break;
     }
     return marks;
 }
@@ -120,7 +120,7 @@ QGradient gradientOf(const Gradient& gradient, const QRectF& box) {
     return linear;
 }
 
-FillPaint fillPaintOf(const FillStyle& fill, const QRectF& box) {
+FillPaint fillPaintOf(const FillStyle& fill, const QRectF& box, double paperScale) {
     FillPaint paint;
     if (fill.gradient) {
         paint.brush = QBrush(gradientOf(*fill.gradient, box));
@@ -130,7 +130,7 @@ FillPaint fillPaintOf(const FillStyle& fill, const QRectF& box) {
         paint.brush = QBrush(fill.foreground);
     } else {
         paint.brush = QBrush(fill.background);
-        paint.marks = hatchOf(fill.pattern, box);
+        paint.marks = hatchOf(fill.pattern, box, paperScale);
         paint.markColor = fill.foreground;
     }
     return paint;

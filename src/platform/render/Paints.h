@@ -21,8 +21,9 @@ struct FillPaint {
     QColor markColor;
 };
 
-// `box`: the bounding box of the filled area, which gradients span.
-FillPaint fillPaintOf(const FillStyle& fill, const QRectF& box);
+// `box`: the bounding box of the filled area, which gradients span;
+// `paperScale`: printed inches to a drawing inch (hatches are spaced on paper).
+FillPaint fillPaintOf(const FillStyle& fill, const QRectF& box, double paperScale = 1);
 QPen penOf(const LineStyle& line, const QRectF& box);
 QGradient gradientOf(const Gradient& gradient, const QRectF& box);
 // Visio's dash patterns in units of the line's weight; empty for a solid line.

@@ -103,7 +103,7 @@ struct Walk {
 
 class Builder {
 public:
-    explicit Builder(SceneDrawing& scene) : scene_(scene) {}
+    explicit Builder(SceneDrawing& scene) : scene_(scene) { context_.paperScale = scene.paperScale; }
 
     void addPage(const visio::Page& page, bool background);
 
@@ -145,6 +145,7 @@ DrawnShape Builder::drawnOf(const ShapeCells& cells, QSizeF size, const QTransfo
                             bool flipY) {
     DrawnShape d;
     d.toPage = toPage;
+    d.paperScale = context_.paperScale;
     d.line = lineStyleOf(cells);
     const QRectF pageRect(QPointF(0, 0), scene_.pageSize);
     ShapeGeometry geometry = geometryOf(cells, size, toPage.inverted().mapRect(pageRect), d.line);
@@ -241,6 +242,11 @@ PageScene SceneBuilder::build(const visio::Page& page) {
     visio::ShapeSheet pageCells(sheet);
     scene->pageSize = QSizeF(pageCells.Result(visio::CellKey("PageWidth")).numberOr(8.5),
                              pageCells.Result(visio::CellKey("PageHeight")).numberOr(11));
+    // A page drawn to a scale prints PageScale for each DrawingScale.
+    const double pageScale = pageCells.Result(visio::CellKey("PageScale")).numberOr(1);
+    const double drawingScale = pageCells.Result(visio::CellKey("DrawingScale")).numberOr(1);
+    if (pageScale > 0 && drawingScale > 0)
+        scene->paperScale = pageScale / drawingScale;
     const std::string widthFormula = sheet.Cells("PageWidth").FormulaU();
     for (const char* unit : {"mm", "cm"})
         if (widthFormula.size() > 3 && widthFormula.compare(widthFormula.size() - 3, 3, std::string(" ") + unit) == 0)

@@ -89,10 +89,12 @@ struct DrawnShape {
     std::optional<Picture> picture;
     std::shared_ptr<const TextDrawing> text;
     bool drawGeometry = true;              // false for a group that hides its own geometry
+    double paperScale = 1;                 // printed inches to a drawing inch
 };
 
 struct SceneDrawing {
-    QSizeF pageSize;       // inches
+    QSizeF pageSize;       // inches of the drawing
+    double paperScale = 1; // printed inches to a drawing inch
     std::string pageUnit = "in";            // "mm", "cm" or "in": the page's own unit, for SVG
     std::vector<SceneShape> shapes;
     std::vector<DrawnShape> drawn;          // in painting order

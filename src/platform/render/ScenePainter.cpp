@@ -2,6 +2,9 @@
 
 #include <QFont>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/Paints.h"
 
 namespace render {
@@ -21,7 +24,7 @@ void paintShadow(QPainter& painter, const DrawnShape& d, const QTransform& pageT
 }
 
 void paintFill(QPainter& painter, const DrawnShape& d) {
-    const FillPaint paint = fillPaintOf(d.fill, d.fillPath.boundingRect());
+    const FillPaint paint = fillPaintOf(d.fill, d.fillPath.boundingRect(), d.paperScale);
     painter.fillPath(d.fillPath, paint.brush);
     if (!paint.marks.isEmpty()) {
         painter.save();
@@ -58,8 +61,24 @@ void paintPicture(QPainter& painter, const Picture& picture, const QTransform& t
     painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, picture.label);
 }
 
-void paintLine(QPainter& painter, const DrawnShape& d) {
-    const QPen pen = penOf(d.line, d.linePath.boundingRect());
+// A line no wider than a device pixel is drawn as a pixel wide line of the
+// colour thinned in proportion: as it looks when drawn exactly, and many times
+// faster to draw.
+QPen devicePen(QPen pen, const QTransform& toDevice) {
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    const double width = pen.widthF() * scale;
+    if (width > 1.0 + 1e-6 || pen.brush().gradient())
+        return pen;
+    QColor color = pen.color();
+    color.setAlphaF(static_cast<float>(color.alphaF() * std::max(width, 0.25)));
+    pen.setColor(color);
+    pen.setCosmetic(true);
+    pen.setWidthF(1);
+    return pen;
+}
+
+void paintLine(QPainter& painter, const DrawnShape& d, const QTransform& toDevice) {
+    const QPen pen = devicePen(penOf(d.line, d.linePath.boundingRect()), toDevice);
     painter.strokePath(d.linePath, pen);
     QPen headPen = pen;
     headPen.setDashPattern(QList<qreal>());
@@ -68,7 +87,7 @@ void paintLine(QPainter& painter, const DrawnShape& d) {
     headPen.setJoinStyle(Qt::RoundJoin);
     for (const Arrowhead& head : d.arrowheads) {
         if (head.filled)
-            painter.fillPath(head.path, pen.brush());
+            painter.fillPath(head.path, penOf(d.line, d.linePath.boundingRect()).brush());
         else
             painter.strokePath(head.path, headPen);
     }
@@ -96,7 +115,7 @@ void paintShape(QPainter& painter, const DrawnShape& d, const QTransform& pageTo
             paintPicture(painter, *d.picture, toDevice);
         painter.setTransform(toDevice);
         if (d.line.visible && (!d.linePath.isEmpty() || !d.arrowheads.empty()))
-            paintLine(painter, d);
+            paintLine(painter, d, toDevice);
     }
     if (d.text)
         paintText(painter, *d.text, toDevice);

@@ -25,6 +25,9 @@ struct DrawingContext {
     // The page's theme variations, which shapes take unless they set their own.
     int variationColor = 0;
     int variationStyle = 0;
+    // Printed inches to a drawing inch: line weights, text, arrowheads and
+    // shadow offsets are measured on paper, geometry in the drawing.
+    double paperScale = 1;
 };
 
 class ShapeCells {

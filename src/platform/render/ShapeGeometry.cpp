@@ -1,8 +1,10 @@
 #include "platform/render/ShapeGeometry.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/render/Arrowheads.h"
+#include "platform/render/CellKeys.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/ShapeStyles.h"
 
@@ -10,36 +12,48 @@ namespace render {
 
 namespace {
 
-struct SectionCells {
+// The cells of geometry rows and sections, by section index.
+struct GeometryKeys {
+    RowCellKeys rows;
     visio::CellKey noFill, noLine, noShow;
+    explicit GeometryKeys(const std::string& section)
+        : rows(section, {"X", "Y", "A", "B", "C", "D", "E"}), noFill(section, "", "NoFill"),
+          noLine(section, "", "NoLine"), noShow(section, "", "NoShow") {}
 };
 
-GeometryRow rowOf(const ShapeCells& cells, const std::string& section, const visio::SheetRow& row) {
+GeometryKeys& geometryKeys(int index) {
+    static std::map<int, GeometryKeys> keys;
+    auto it = keys.find(index);
+    if (it == keys.end())
+        it = keys.emplace(index, GeometryKeys("Geometry" + std::to_string(index))).first;
+    return it->second;
+}
+
+GeometryRow rowOf(const ShapeCells& cells, GeometryKeys& keys, const visio::SheetRow& row) {
     GeometryRow r;
     r.type = row.type;
-    auto number = [&](const char* name) { return cells.get(visio::CellKey(section, row.key, name)).numberOr(0); };
-    r.x = number("X");
-    r.y = number("Y");
+    const std::vector<visio::CellKey>& k = keys.rows.row(row.key);
+    r.x = cells.get(k[0]).numberOr(0);
+    r.y = cells.get(k[1]).numberOr(0);
     if (r.type == "MoveTo" || r.type == "LineTo" || r.type == "RelMoveTo" || r.type == "RelLineTo")
         return r;
-    r.a = number("A");
-    r.b = number("B");
-    r.c = number("C");
-    r.d = number("D");
+    r.a = cells.get(k[2]).numberOr(0);
+    r.b = cells.get(k[3]).numberOr(0);
+    r.c = cells.get(k[4]).numberOr(0);
+    r.d = cells.get(k[5]).numberOr(0);
     if (r.type == "NURBSTo" || r.type == "PolylineTo") {
-        visio::CellResult e = cells.get(visio::CellKey(section, row.key, r.type == "NURBSTo" ? "E" : "A"));
+        // NURBSTo keeps its data in E, PolylineTo in A.
+        visio::CellResult e = cells.get(k[r.type == "NURBSTo" ? 6 : 2]);
         r.e = e.isText ? e.text : std::string();
     }
     return r;
 }
 
-bool sectionFlag(const ShapeCells& cells, const std::string& section, const char* name) {
-    return cells.get(visio::CellKey(section, "", name)).numberOr(0) != 0;
-}
+bool flag(const ShapeCells& cells, const visio::CellKey& key) { return cells.get(key).numberOr(0) != 0; }
 
 // Arrowheads stand at the start of the first open line and the end of the
 // last; the line is shortened under filled ones.
-void addArrowheads(std::vector<Subpath>& lines, const ArrowEnds& ends, const LineStyle& line,
+void addArrowheads(std::vector<Subpath>& lines, const ArrowEnds& ends, const LineStyle& line, double paperScale,
                    std::vector<Arrowhead>& out) {
     auto firstOpen = std::find_if(lines.begin(), lines.end(), [](const Subpath& s) { return !s.closed; });
     auto lastOpen = std::find_if(lines.rbegin(), lines.rend(), [](const Subpath& s) { return !s.closed; });
@@ -47,9 +61,11 @@ void addArrowheads(std::vector<Subpath>& lines, const ArrowEnds& ends, const Lin
         return;
     std::optional<PlacedArrowhead> begin, end;
     if (ends.beginType > 0)
-        begin = arrowheadAt(ends.beginType, ends.beginSize, line.weight, firstOpen->start, -firstOpen->startDirection());
+        begin = arrowheadAt(ends.beginType, ends.beginSize, line.weight, firstOpen->start,
+                            -firstOpen->startDirection(), paperScale);
     if (ends.endType > 0)
-        end = arrowheadAt(ends.endType, ends.endSize, line.weight, lastOpen->end(), lastOpen->endDirection());
+        end = arrowheadAt(ends.endType, ends.endSize, line.weight, lastOpen->end(), lastOpen->endDirection(),
+                          paperScale);
     if (begin) {
         trimStart(*firstOpen, begin->setback);
         out.push_back({begin->path, begin->filled});
@@ -90,12 +106,12 @@ ShapeGeometry geometryOf(const ShapeCells& cells, QSizeF size, const QRectF& cli
     std::vector<Subpath> fills, lines;
     double rounding = -1;
     for (int index : cells.sheet().GeometrySections()) {
-        const std::string section = "Geometry" + std::to_string(index);
-        if (sectionFlag(cells, section, "NoShow"))
+        GeometryKeys& keys = geometryKeys(index);
+        if (flag(cells, keys.noShow))
             continue;
         std::vector<GeometryRow> rows;
-        for (const visio::SheetRow& row : cells.sheet().Rows(section))
-            rows.push_back(rowOf(cells, section, row));
+        for (const visio::SheetRow& row : cells.sheet().Rows("Geometry" + std::to_string(index)))
+            rows.push_back(rowOf(cells, keys, row));
         std::vector<Subpath> subpaths = subpathsOfRows(rows, size, clip);
         if (subpaths.empty())
             continue;
@@ -103,13 +119,13 @@ ShapeGeometry geometryOf(const ShapeCells& cells, QSizeF size, const QRectF& cli
             rounding = roundingOf(cells);
         for (Subpath& s : subpaths)
             roundCorners(s, rounding);
-        if (!sectionFlag(cells, section, "NoFill"))
+        if (!flag(cells, keys.noFill))
             addFills(subpaths, fills);
-        if (!sectionFlag(cells, section, "NoLine"))
+        if (!flag(cells, keys.noLine))
             lines.insert(lines.end(), subpaths.begin(), subpaths.end());
     }
     if (line.visible && !lines.empty())
-        addArrowheads(lines, arrowEndsOf(cells), line, geometry.arrowheads);
+        addArrowheads(lines, arrowEndsOf(cells), line, cells.context().paperScale, geometry.arrowheads);
     geometry.fill = painterPathOf(fills);
     geometry.line = painterPathOf(lines);
     return geometry;

@@ -132,7 +132,8 @@ LineStyle lineStyleOf(const ShapeCells& cells) {
     style.visible = style.pattern != 0;
     if (!style.visible)
         return style;
-    style.weight = numberOr(cells, cell::LineWeight, kDefaultLineWeight, [&] { return themed().weight; });
+    style.weight = numberOr(cells, cell::LineWeight, kDefaultLineWeight, [&] { return themed().weight; }) /
+                   cells.context().paperScale;
     style.cap = static_cast<int>(numberOr(cells, cell::LineCap, 0, [&] { return static_cast<double>(themed().cap); }));
     const double transparency = numberOr(cells, cell::LineColorTrans, 0, [] { return 0.0; });
     style.color = withTransparency(colorOr(cells, cell::LineColor, Qt::black, [&] { return themed().color; }),
@@ -194,8 +195,9 @@ ShadowStyle shadowStyleOf(const ShapeCells& cells, QPointF pageOffset) {
             return r.number;
         return cells.get(legacy).numberOr(page);
     };
-    shadow.offset = {offset(cell::ShapeShdwOffsetX, shapeOffsetX, pageOffset.x(), themed ? themed->offsetX : 0),
-                     offset(cell::ShapeShdwOffsetY, shapeOffsetY, pageOffset.y(), themed ? themed->offsetY : 0)};
+    shadow.offset = QPointF(offset(cell::ShapeShdwOffsetX, shapeOffsetX, pageOffset.x(), themed ? themed->offsetX : 0),
+                            offset(cell::ShapeShdwOffsetY, shapeOffsetY, pageOffset.y(), themed ? themed->offsetY : 0)) /
+                    cells.context().paperScale;
     const double transparency = numberOr(cells, cell::ShdwForegndTrans, 0, [] { return 0.0; });
     shadow.color = withTransparency(
         colorOr(cells, cell::ShdwForegnd, QColor(0, 0, 0, 100),

@@ -72,7 +72,8 @@ class Writer {
 public:
     explicit Writer(const SceneDrawing& scene) : scene_(scene) {
         const double h = scene.pageSize.height();
-        toSvg_ = QTransform(kPointsPerInch, 0, 0, -kPointsPerInch, 0, h * kPointsPerInch);
+        const double s = scene.paperScale * kPointsPerInch;
+        toSvg_ = QTransform(s, 0, 0, -s, 0, h * s);
     }
 
     std::string document() {
@@ -80,12 +81,13 @@ public:
             if (scene_.shapes[i].parent < 0)
                 shape(static_cast<int>(i), 1);
         const double unit = scene_.pageUnit == "mm" ? 25.4 : scene_.pageUnit == "cm" ? 2.54 : 1;
+        const QSizeF paper = scene_.pageSize * scene_.paperScale;
         std::ostringstream out;
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\""
-            << num(scene_.pageSize.width() * unit) << scene_.pageUnit << "\" height=\""
-            << num(scene_.pageSize.height() * unit) << scene_.pageUnit << "\" viewBox=\"0 0 "
-            << num(scene_.pageSize.width() * kPointsPerInch) << " " << num(scene_.pageSize.height() * kPointsPerInch)
+            << num(paper.width() * unit) << scene_.pageUnit << "\" height=\""
+            << num(paper.height() * unit) << scene_.pageUnit << "\" viewBox=\"0 0 "
+            << num(paper.width() * kPointsPerInch) << " " << num(paper.height() * kPointsPerInch)
             << "\">\n";
         if (!defs_.empty())
             out << "<defs>\n" << defs_ << "</defs>\n";
@@ -127,8 +129,9 @@ private:
             if (g->type() == QGradient::RadialGradient) {
                 const auto* r = static_cast<const QRadialGradient*>(g);
                 const QPointF c = toSvg.map(r->center());
+                const double radius = r->radius() * std::sqrt(std::abs(toSvg.determinant()));
                 defs_ += " <radialGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" cx=\"" + num(c.x()) +
-                         "\" cy=\"" + num(c.y()) + "\" r=\"" + num(r->radius() * kPointsPerInch) + "\">\n" + stops +
+                         "\" cy=\"" + num(c.y()) + "\" r=\"" + num(radius) + "\">\n" + stops +
                          " </radialGradient>\n";
             } else {
                 const auto* l = static_cast<const QLinearGradient*>(g);
@@ -146,7 +149,7 @@ private:
     }
 
     std::string strokeOf(const QPen& pen, const QTransform& toSvg) {
-        const double width = pen.widthF() * kPointsPerInch;
+        const double width = pen.widthF() * std::sqrt(std::abs(toSvg.determinant()));
         std::string out = paint("stroke", pen.brush(), toSvg) + " stroke-width=\"" + num(width) + "\"";
         out += pen.capStyle() == Qt::RoundCap    ? " stroke-linecap=\"round\""
                : pen.capStyle() == Qt::SquareCap ? " stroke-linecap=\"square\""
@@ -182,7 +185,7 @@ private:
     }
 
     void fill(const DrawnShape& d, const QTransform& toSvg, const std::string& indent) {
-        const FillPaint p = fillPaintOf(d.fill, d.fillPath.boundingRect());
+        const FillPaint p = fillPaintOf(d.fill, d.fillPath.boundingRect(), d.paperScale);
         const std::string area = pathData(toSvg.map(d.fillPath));
         body_ += indent + "<path d=\"" + area + "\" fill-rule=\"evenodd\" " + paint("fill", p.brush, toSvg) + "/>\n";
         if (p.marks.isEmpty())

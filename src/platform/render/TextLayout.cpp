@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include <QImage>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTextOption>
+
+#include "platform/render/CellKeys.h"
 
 namespace render {
 
@@ -68,8 +71,18 @@ public:
     }
 
 private:
-    visio::CellResult get(const char* section, int row, const char* cell) const {
-        return cells_.get(visio::CellKey(section, std::to_string(row), cell));
+    enum CharCell { Font, Size, Style, Strikethru, Case, Pos, FontScale, Letterspace, Color, ColorTrans };
+    enum ParaCell { IndFirst, IndLeft, IndRight, SpLine, SpBefore, SpAfter, HorzAlign, Bullet, BulletStr };
+
+    visio::CellResult get(int row, CharCell cell) const {
+        static RowCellKeys keys("Character", {"Font", "Size", "Style", "Strikethru", "Case", "Pos", "FontScale",
+                                              "Letterspace", "Color", "ColorTrans"});
+        return cells_.get(keys.row(std::to_string(row))[cell]);
+    }
+    visio::CellResult get(int row, ParaCell cell) const {
+        static RowCellKeys keys("Paragraph", {"IndFirst", "IndLeft", "IndRight", "SpLine", "SpBefore", "SpAfter",
+                                              "HorzAlign", "Bullet", "BulletStr"});
+        return cells_.get(keys.row(std::to_string(row))[cell]);
     }
 
     QString familyOf(const visio::CellResult& font) const {
@@ -95,42 +108,42 @@ private:
 
     CharFormat readCharacter(int row) {
         // A row the shape lacks formats as its first row does.
-        if (row != 0 && !get("Character", row, "Size").exists)
+        if (row != 0 && !get(row, Size).exists)
             return character(0);
         CharFormat f;
-        f.family = familyOf(get("Character", row, "Font"));
-        f.size = get("Character", row, "Size").numberOr(12.0 / kPointsPerInch) * kPointsPerInch;
+        f.family = familyOf(get(row, Font));
+        f.size = get(row, Size).numberOr(12.0 / kPointsPerInch) * kPointsPerInch;
         // A row whose size is nothing takes the first row's.
         if (f.size <= 0)
             f.size = row != 0 ? character(0).size : 12;
-        f.style = static_cast<int>(get("Character", row, "Style").numberOr(0));
-        f.strike = get("Character", row, "Strikethru").numberOr(0) != 0;
-        f.textCase = static_cast<int>(get("Character", row, "Case").numberOr(0));
-        f.position = static_cast<int>(get("Character", row, "Pos").numberOr(0));
-        f.scale = get("Character", row, "FontScale").numberOr(1);
+        f.style = static_cast<int>(get(row, Style).numberOr(0));
+        f.strike = get(row, Strikethru).numberOr(0) != 0;
+        f.textCase = static_cast<int>(get(row, Case).numberOr(0));
+        f.position = static_cast<int>(get(row, Pos).numberOr(0));
+        f.scale = get(row, FontScale).numberOr(1);
         if (f.scale <= 0)
             f.scale = 1;
-        f.letterSpacing = get("Character", row, "Letterspace").numberOr(0) * kPointsPerInch;
-        visio::CellResult color = get("Character", row, "Color");
+        f.letterSpacing = get(row, Letterspace).numberOr(0) * kPointsPerInch;
+        visio::CellResult color = get(row, Color);
         f.color = ShapeCells::isThemed(color) ? themedTextColor()
                                               : colorOf(color, cells_.context().colors).value_or(QColor(Qt::black));
-        f.color = withTransparency(f.color, get("Character", row, "ColorTrans").numberOr(0));
+        f.color = withTransparency(f.color, get(row, ColorTrans).numberOr(0));
         return f;
     }
 
     ParaFormat readParagraph(int row) {
-        if (row != 0 && !get("Paragraph", row, "HorzAlign").exists)
+        if (row != 0 && !get(row, HorzAlign).exists)
             return paragraph(0);
         ParaFormat p;
-        p.indentFirst = get("Paragraph", row, "IndFirst").numberOr(0) * kPointsPerInch;
-        p.indentLeft = get("Paragraph", row, "IndLeft").numberOr(0) * kPointsPerInch;
-        p.indentRight = get("Paragraph", row, "IndRight").numberOr(0) * kPointsPerInch;
-        p.spacing = get("Paragraph", row, "SpLine").numberOr(-1.2);
-        p.before = get("Paragraph", row, "SpBefore").numberOr(0) * kPointsPerInch;
-        p.after = get("Paragraph", row, "SpAfter").numberOr(0) * kPointsPerInch;
-        p.align = static_cast<int>(get("Paragraph", row, "HorzAlign").numberOr(1));
-        p.bullet = static_cast<int>(get("Paragraph", row, "Bullet").numberOr(0));
-        visio::CellResult text = get("Paragraph", row, "BulletStr");
+        p.indentFirst = get(row, IndFirst).numberOr(0) * kPointsPerInch;
+        p.indentLeft = get(row, IndLeft).numberOr(0) * kPointsPerInch;
+        p.indentRight = get(row, IndRight).numberOr(0) * kPointsPerInch;
+        p.spacing = get(row, SpLine).numberOr(-1.2);
+        p.before = get(row, SpBefore).numberOr(0) * kPointsPerInch;
+        p.after = get(row, SpAfter).numberOr(0) * kPointsPerInch;
+        p.align = static_cast<int>(get(row, HorzAlign).numberOr(1));
+        p.bullet = static_cast<int>(get(row, Bullet).numberOr(0));
+        visio::CellResult text = get(row, BulletStr);
         p.bulletText = text.isText ? QString::fromStdString(text.text) : QString();
         return p;
     }
@@ -161,7 +174,7 @@ QFont fontOf(const CharFormat& f) {
     return font;
 }
 
-QTextCharFormat charFormatOf(const CharFormat& f) {
+QTextCharFormat makeCharFormat(const CharFormat& f) {
     QTextCharFormat format;
     format.setFont(fontOf(f));
     format.setForeground(f.color);
@@ -170,6 +183,17 @@ QTextCharFormat charFormatOf(const CharFormat& f) {
     else if (f.position == 2)
         format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     return format;
+}
+
+// Shapes of a page share a few formats; making a font is not free.
+const QTextCharFormat& charFormatOf(const CharFormat& f) {
+    static std::map<std::tuple<QString, double, int, bool, int, int, double, double, QRgb>, QTextCharFormat> made;
+    const auto key = std::make_tuple(f.family, f.size, f.style, f.strike, f.textCase, f.position, f.scale,
+                                     f.letterSpacing, f.color.rgba());
+    auto it = made.find(key);
+    if (it == made.end())
+        it = made.emplace(key, makeCharFormat(f)).first;
+    return it->second;
 }
 
 Qt::Alignment alignmentOf(int horzAlign) {
@@ -201,9 +225,10 @@ QString withHyphenBreaks(QString text) {
     return text;
 }
 
+// A paragraph takes the Paragraph row in force at its first character.
 std::vector<ParagraphText> paragraphsOf(const std::vector<visio::TextRun>& runs, FormatReader& formats) {
     std::vector<ParagraphText> paragraphs(1);
-    bool started = false;
+    bool fresh = true;
     for (const visio::TextRun& run : runs) {
         const QString text = QString::fromStdString(run.text);
         const CharFormat& cf = formats.character(run.characterRow);
@@ -212,10 +237,10 @@ std::vector<ParagraphText> paragraphsOf(const std::vector<visio::TextRun>& runs,
             const qsizetype lineEnd = text.indexOf(QChar('\n'), from);
             const QString piece = withHyphenBreaks(text.mid(from, lineEnd < 0 ? -1 : lineEnd - from));
             ParagraphText& p = paragraphs.back();
-            if (!started) {
+            if (fresh && (!piece.isEmpty() || lineEnd >= 0)) {
                 p.paragraphRow = run.paragraphRow;
                 p.firstCharacterRow = run.characterRow;
-                started = true;
+                fresh = false;
             }
             if (!piece.isEmpty()) {
                 p.formats.append({static_cast<int>(p.text.size()), static_cast<int>(piece.size()), charFormatOf(cf)});
@@ -227,6 +252,7 @@ std::vector<ParagraphText> paragraphsOf(const std::vector<visio::TextRun>& runs,
             paragraphs.emplace_back();
             paragraphs.back().paragraphRow = run.paragraphRow;
             paragraphs.back().firstCharacterRow = run.characterRow;
+            fresh = true;
             from = lineEnd + 1;
         }
     }
@@ -241,15 +267,17 @@ double lineHeightOf(double spacing, double size) {
     return 1.2 * size;
 }
 
+// The text block on paper, in points: text is set on paper whatever the
+// drawing's scale.
 struct Block {
-    double width = 0, height = 0;            // inches
-    double left = 0, right = 0, top = 0, bottom = 0;   // margins, points
+    double width = 0, height = 0;
+    double left = 0, right = 0, top = 0, bottom = 0;   // margins
 };
 
 // Lays out one paragraph from `y` (its top, points) and returns where it ends.
 double layOut(QTextLayout& layout, const ParagraphText& p, const ParaFormat& pf, const Block& block, double y,
               double defaultSize) {
-    const double innerWidth = block.width * kPointsPerInch - block.left - block.right;
+    const double innerWidth = block.width - block.left - block.right;
     y += pf.before;
     layout.beginLayout();
     bool first = true;
@@ -276,8 +304,9 @@ double layOut(QTextLayout& layout, const ParagraphText& p, const ParaFormat& pf,
 
 Block blockOf(const ShapeCells& cells, QSizeF size) {
     Block b;
-    b.width = cells.number(cell::TxtWidth, size.width());
-    b.height = cells.number(cell::TxtHeight, size.height());
+    const double toPoints = kPointsPerInch * cells.context().paperScale;
+    b.width = cells.number(cell::TxtWidth, size.width()) * toPoints;
+    b.height = cells.number(cell::TxtHeight, size.height()) * toPoints;
     b.left = cells.number(cell::LeftMargin, 0) * kPointsPerInch;
     b.right = cells.number(cell::RightMargin, 0) * kPointsPerInch;
     b.top = cells.number(cell::TopMargin, 0) * kPointsPerInch;
@@ -289,7 +318,8 @@ Block blockOf(const ShapeCells& cells, QSizeF size) {
 // shape's: the text block's own transform, with the shape's flips undone
 // about the block's centre so that the text reads as ever.
 QTransform textToShape(const ShapeCells& cells, QSizeF size, const Block& block, bool flipX, bool flipY) {
-    const double w = block.width, h = block.height;
+    const double toInches = 1 / (kPointsPerInch * cells.context().paperScale);
+    const double w = block.width * toInches, h = block.height * toInches;
     QTransform t;
     t.translate(cells.number(cell::TxtPinX, size.width() / 2), cells.number(cell::TxtPinY, size.height() / 2));
     t.rotateRadians(cells.number(cell::TxtAngle, 0));
@@ -303,7 +333,7 @@ QTransform textToShape(const ShapeCells& cells, QSizeF size, const Block& block,
         t.scale(1, -1);
     }
     t.translate(0, h);
-    t.scale(1 / kPointsPerInch, -1 / kPointsPerInch);
+    t.scale(toInches, -toInches);
     return t;
 }
 
@@ -343,7 +373,7 @@ std::shared_ptr<const TextDrawing> layoutText(const ShapeCells& cells, QSizeF si
             p.text.prepend(bullet);
             p.sizes.insert(p.sizes.begin(), static_cast<std::size_t>(bullet.size()), first.size);
         }
-        auto layout = std::make_shared<QTextLayout>(p.text, fontOf(first), pointDevice());
+        auto layout = std::make_shared<QTextLayout>(p.text, charFormatOf(first).font(), pointDevice());
         QTextOption option(alignmentOf(pf.align));
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setUseDesignMetrics(true);
@@ -353,7 +383,7 @@ std::shared_ptr<const TextDrawing> layoutText(const ShapeCells& cells, QSizeF si
         text->paragraphs.push_back(std::move(layout));
     }
     // The lines stand at the block's top, middle or bottom within its margins.
-    const double innerHeight = block.height * kPointsPerInch - block.top - block.bottom;
+    const double innerHeight = block.height - block.top - block.bottom;
     const int valign = static_cast<int>(cells.number(cell::VerticalAlign, 1));
     const double shift = block.top + (valign == 0 ? 0 : valign == 2 ? innerHeight - y : (innerHeight - y) / 2);
     QRectF ink;
@@ -364,7 +394,7 @@ std::shared_ptr<const TextDrawing> layoutText(const ShapeCells& cells, QSizeF si
             ink |= line.naturalTextRect();
         }
     }
-    text->blockRect = QRectF(0, 0, block.width * kPointsPerInch, block.height * kPointsPerInch);
+    text->blockRect = QRectF(0, 0, block.width, block.height);
     text->inkRect = ink;
     text->toShape = textToShape(cells, size, block, flipX, flipY);
     if (std::optional<QColor> background = backgroundOf(cells))

@@ -235,4 +235,11 @@ Page BackPage(const Page& page) {
     return Page();
 }
 
+bool IsBackground(const Page& page) {
+    detail::SheetContainer* c = ApplicationData::containerOf(page);
+    if (!c)
+        throw VisioError("The page reference holds no page");
+    return c->entry.attribute("Background").as_bool();
+}
+
 } // namespace visio

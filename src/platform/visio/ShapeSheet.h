@@ -114,5 +114,7 @@ std::string FaceName(const Document& document, int id);
 // The background page that `page` shows beneath its own shapes; an empty Page
 // when it has none.
 Page BackPage(const Page& page);
+// Whether `page` is a background page (one that other pages show beneath theirs).
+bool IsBackground(const Page& page);
 
 } // namespace visio

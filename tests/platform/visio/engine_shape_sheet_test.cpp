@@ -136,6 +136,8 @@ TEST(ShapeSheet, ForeignShapesGiveTheirPictureAndPagesTheirBackground) {
     visio::Page first = pages.ItemByName("Page-1");
     EXPECT_EQ(visio::BackPage(first).Name(), "Page-B");
     EXPECT_FALSE(visio::BackPage(pages.ItemByName("Page-B")));
+    EXPECT_TRUE(visio::IsBackground(pages.ItemByName("Page-B")));
+    EXPECT_FALSE(visio::IsBackground(first));
 
     visio::Page withPictures = pages.ItemByName("Page-3");
     int pictures = 0;

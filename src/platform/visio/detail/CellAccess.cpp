@@ -413,22 +413,36 @@ pugi::xml_node styleCell(DocumentData* doc, pugi::xml_node holder, const CellAdd
 // cell from them asks again: what a sheet's three style IDs give for a cell is
 // kept per document.
 pugi::xml_node styleCellOf(DocumentData* doc, pugi::xml_node holder, const CellAddress& a) {
-    if (!holder.attribute("LineStyle") && !holder.attribute("FillStyle") && !holder.attribute("TextStyle"))
+    pugi::xml_attribute styles[] = {holder.attribute("TextStyle"), holder.attribute("LineStyle"),
+                                    holder.attribute("FillStyle")};
+    if (!styles[0] && !styles[1] && !styles[2])
         return {};
-    std::string key;
-    key.reserve(a.section.size() + a.rowKey.size() + a.name.size() + 32);
-    for (const char* attr : {"TextStyle", "LineStyle", "FillStyle"}) {
-        key += holder.attribute(attr).value();
-        key += ',';
+    // The key is built on the stack: shapes ask for style cells by the thousand.
+    char buffer[256];
+    std::string longKey;
+    std::size_t length = a.section.size() + a.rowKey.size() + a.name.size() + 3;
+    for (pugi::xml_attribute style : styles)
+        length += std::strlen(style.value()) + 1;
+    char* key = buffer;
+    if (length > sizeof buffer) {
+        longKey.resize(length);
+        key = longKey.data();
     }
-    key += a.section;
-    key += a.rowByIndex ? '#' : '@';
-    key += a.rowKey;
-    key += '/';
-    key += a.name;
-    auto it = doc->styleCells.find(key);
+    char* end = key;
+    for (pugi::xml_attribute style : styles) {
+        for (const char* c = style.value(); *c; ++c)
+            *end++ = *c;
+        *end++ = ',';
+    }
+    end = std::copy(a.section.begin(), a.section.end(), end);
+    *end++ = a.rowByIndex ? '#' : '@';
+    end = std::copy(a.rowKey.begin(), a.rowKey.end(), end);
+    *end++ = '/';
+    end = std::copy(a.name.begin(), a.name.end(), end);
+    const std::string_view view(key, static_cast<std::size_t>(end - key));
+    auto it = doc->styleCells.find(view);
     if (it == doc->styleCells.end())
-        it = doc->styleCells.emplace(std::move(key), styleCell(doc, holder, a, 0).internal_object()).first;
+        it = doc->styleCells.emplace(std::string(view), styleCell(doc, holder, a, 0).internal_object()).first;
     return pugi::xml_node(it->second);
 }
 

@@ -176,7 +176,7 @@ struct DocumentData {
 
     // What the styles give a sheet for a cell, by the sheet's three style IDs
     // and the cell (detail/CellAccess.cpp); emptied when styles are added.
-    std::unordered_map<std::string, pugi::xml_node_struct*> styleCells;
+    std::unordered_map<std::string, pugi::xml_node_struct*, ShapeLookups::KeyHash, std::equal_to<>> styleCells;
     // Counts changes to the masters, which every instance reads through.
     std::uint64_t masterGeneration = 0;
     // Parts whose XML trees changed and must be serialized on save.
