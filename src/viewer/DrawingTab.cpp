@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/visio/ShapeSheet.h"
+
 
 namespace viewer {
 
@@ -46,7 +48,7 @@ void DrawingTab::fillPageTabs()
     for (int index = 1; index <= pages.Count(); ++index) {
         const visio::Page page = pages.Item(index);
         const QString name = QString::fromStdString(page.Name());
-        if (!page.Background()) {
+        if (!visio::IsBackground(page)) {
             tabPAGES->addTab(name);
             continue;
         }

@@ -68,10 +68,6 @@ std::string Page::NameU() const {
     return *e.attribute("NameU").value() ? e.attribute("NameU").value() : e.attribute("Name").value();
 }
 
-bool Page::Background() const {
-    return pageOf(data_)->entry.attribute("Background").as_bool();
-}
-
 void Page::SetName(const std::string& name) {
     SheetContainer* page = pageOf(data_);
     if (name.empty())

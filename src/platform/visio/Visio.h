@@ -240,8 +240,6 @@ public:
     std::string Name() const;
     std::string NameU() const;
     void SetName(const std::string& name);
-    // True for a background page, which other pages show beneath their shapes.
-    bool Background() const;
     int ID() const;
     Shapes GetShapes() const;
     // The page's own sheet: PageWidth, PageHeight and the other page cells.

@@ -192,16 +192,4 @@ TEST(EngineWindowBlank, AWindowActivatedAgainGivesItsDrawingAndPage) {
     EXPECT_TRUE(app->ActiveWindow() == drawingWindow);
 }
 
-TEST(EngineWindowPages, ABackgroundPageIsToldFromTheOthers) {
-    ScratchDir dir;
-    std::unique_ptr<visio::Application> app = openCopy(samplePath("nbelyh_SplitMe.vsdx"), dir);
-    visio::Pages pages = app->ActiveDocument().GetPages();
-    ASSERT_EQ(pages.Count(), 4);
-    EXPECT_EQ(pages.Item(1).Name(), "Page-B");
-    EXPECT_TRUE(pages.Item(1).Background());
-    for (int index = 2; index <= pages.Count(); ++index)
-        EXPECT_FALSE(pages.Item(index).Background()) << pages.Item(index).Name();
-    EXPECT_FALSE(app->ActiveDocument().GetPages().Add().Background()) << "a page added is a foreground page";
-}
-
 } // namespace
