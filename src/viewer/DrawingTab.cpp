@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "platform/visio/ShapeSheet.h"
+#include "viewer/Guarded.h"
 
 
 namespace viewer {
@@ -28,10 +29,11 @@ DrawingTab::DrawingTab(std::unique_ptr<OpenDrawing> drawing, QWidget* parent)
     layout->addWidget(tabPAGES);
     connect(tabPAGES, &QTabBar::currentChanged, this, [this](int tab) {
         if (tab >= 0 && tab + 1 != drawing_->ShownPageIndex()) {
-            ShowPage(tab + 1);
+            Guarded([this, tab] { ShowPage(tab + 1); });
         }
     });
-    connect(canvas_, &PageCanvas::SelectionPicked, this, &DrawingTab::Select);
+    connect(canvas_, &PageCanvas::SelectionPicked, this,
+            [this](const std::vector<int>& ids) { Guarded([this, &ids] { Select(ids); }); });
     fillPageTabs();
     drawShownPage(false);
 }
@@ -63,7 +65,15 @@ void DrawingTab::fillPageTabs()
 void DrawingTab::drawShownPage(bool keepView)
 {
     drawnPage_ = drawing_->ShownPageIndex();
-    canvas_->SetArtwork(MakePageArtwork(drawing_->ShownPage()), keepView);
+    std::shared_ptr<const PageArtwork> artwork;
+    try {
+        artwork = MakePageArtwork(drawing_->ShownPage());
+    } catch (const std::exception&) {
+        // A page that cannot be drawn shows as none; the reason is told once.
+        canvas_->SetArtwork(nullptr);
+        throw;
+    }
+    canvas_->SetArtwork(std::move(artwork), keepView);
     canvas_->SetSelection(drawing_->Selection());
 }
 

@@ -86,7 +86,12 @@ void StepRunner::next()
         failed_ = true;
         steps_.clear();
         ui::Script::Instance().Clear();
-        const host::ErrorDescription error = host::DescribeCurrentException();
+        host::ErrorDescription error = host::DescribeCurrentException();
+        // A step's own refusal names the step; what the drawing refused is
+        // told with the step that met it.
+        if (error.message.rfind("step ", 0) != 0) {
+            error.message = DescribeViewerStep(step) + ": " + error.message;
+        }
         ui::ShowErrorReport(error.typeName, error.message,
                             host::ModuleOffset(reinterpret_cast<const void*>(&RunViewer)));
     }

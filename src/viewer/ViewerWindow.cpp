@@ -27,6 +27,7 @@
 #include "viewer/CommandRun.h"
 #include "viewer/DrawingTab.h"
 #include "viewer/DrawingWatch.h"
+#include "viewer/Guarded.h"
 #include "viewer/ShapeDataPanel.h"
 #include "viewer/ShapeSearch.h"
 #include "viewer/ViewerCommands.h"
@@ -96,7 +97,7 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent)
     const ViewerLayout layout = StoredViewerLayout();
     resize(layout.size.value_or(QSize(1200, 800)));
     splMAIN->setSizes(layout.splitterSizes.size() == 2 ? layout.splitterSizes : QList<int>{840, 360});
-    connect(tabDRAWINGS, &QTabWidget::currentChanged, this, [this] { updateState(); });
+    connect(tabDRAWINGS, &QTabWidget::currentChanged, this, [this] { Guarded([this] { updateState(); }); });
     connect(tabDRAWINGS, &QTabWidget::tabCloseRequested, this, [this](int index) {
         if (!running_) {
             removeTab(static_cast<DrawingTab*>(tabDRAWINGS->widget(index)));
@@ -104,7 +105,8 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent)
     });
     watch_ = new DrawingWatch(this);
     // Asked once the event that told it is done, never inside a command.
-    connect(watch_, &DrawingWatch::Changed, this, [this] { QTimer::singleShot(0, this, &ViewerWindow::offerReloads); });
+    connect(watch_, &DrawingWatch::Changed, this,
+            [this] { QTimer::singleShot(0, this, [this] { Guarded([this] { offerReloads(); }); }); });
     updateState();
 }
 
@@ -134,9 +136,9 @@ void ViewerWindow::createActions()
     actZOOM100 = newAction("actZOOM100", QStringLiteral("&100 %"), QKeySequence(Qt::CTRL | Qt::Key_1));
     actDESELECT = newAction("actDESELECT", QStringLiteral("&Снять выделение"));
     actFIND = newAction("actFIND", QStringLiteral("&Найти…"), QKeySequence::Find);
-    connect(actOPEN, &QAction::triggered, this, &ViewerWindow::openByDialog);
-    connect(actRELOAD, &QAction::triggered, this, &ViewerWindow::reloadCurrentDrawing);
-    connect(actCLOSE, &QAction::triggered, this, &ViewerWindow::closeCurrentDrawing);
+    connect(actOPEN, &QAction::triggered, this, [this] { Guarded([this] { openByDialog(); }); });
+    connect(actRELOAD, &QAction::triggered, this, [this] { Guarded([this] { reloadCurrentDrawing(); }); });
+    connect(actCLOSE, &QAction::triggered, this, [this] { Guarded([this] { closeCurrentDrawing(); }); });
     connect(actQUIT, &QAction::triggered, this, &QWidget::close);
     auto onCanvas = [this](auto change) {
         return [this, change] {
@@ -152,7 +154,7 @@ void ViewerWindow::createActions()
     connect(actZOOM100, &QAction::triggered, this, onCanvas([](PageCanvas& c) { c.SetZoomPercent(100); }));
     connect(actDESELECT, &QAction::triggered, this, [this] {
         if (DrawingTab* tab = CurrentTab()) {
-            tab->Select({});
+            Guarded([tab] { tab->Select({}); });
         }
     });
     connect(actFIND, &QAction::triggered, this, [this] {
@@ -166,7 +168,7 @@ void ViewerWindow::createActions()
         action->setToolTip(QStringLiteral("%1 (команда %2)").arg(QString::fromUtf8(command.hint)).arg(command.number));
         action->setStatusTip(action->toolTip());
         const int number = command.number;
-        connect(action, &QAction::triggered, this, [this, number] { RunViewerCommand(number); });
+        connect(action, &QAction::triggered, this, [this, number] { Guarded([this, number] { RunViewerCommand(number); }); });
         commandActions_[number] = action;
     }
 }
@@ -212,9 +214,11 @@ void ViewerWindow::createToolBars()
     edtFIND->setMaximumWidth(280);
     main->addWidget(edtFIND);
     connect(edtFIND, &QLineEdit::returnPressed, this, [this] {
-        if (!FindNext(edtFIND->text().toStdString())) {
-            statusBar()->showMessage(QStringLiteral("Не найдено: ") + edtFIND->text(), StatusSeconds * 1000);
-        }
+        Guarded([this] {
+            if (!FindNext(edtFIND->text().toStdString())) {
+                statusBar()->showMessage(QStringLiteral("Не найдено: ") + edtFIND->text(), StatusSeconds * 1000);
+            }
+        });
     });
     addToolBarBreak();
     QToolBar* commands = addToolBar(QStringLiteral("Команды"));
@@ -271,10 +275,10 @@ void ViewerWindow::addTab(DrawingTab* tab)
     }
     connect(tab, &DrawingTab::SelectionChanged, this, [this, tab] {
         if (tab == CurrentTab()) {
-            updateState();
+            Guarded([this] { updateState(); });
         }
     });
-    connect(&tab->Canvas(), &PageCanvas::ZoomChanged, this, [this] { updateState(); });
+    connect(&tab->Canvas(), &PageCanvas::ZoomChanged, this, [this] { Guarded([this] { updateState(); }); });
     connect(&tab->Canvas(), &PageCanvas::PointerMoved, this, [this](std::optional<QPointF> point) {
         lblPOINTER->setText(point ? QStringLiteral("x %1 мм, y %2 мм").arg(point->x(), 0, 'f', 1).arg(point->y(), 0, 'f', 1)
                                   : QString());
@@ -314,7 +318,7 @@ void ViewerWindow::fillRecentMenu()
         QAction* action = recentMenu_->addAction(QFileInfo(path).fileName());
         action->setToolTip(path);
         action->setStatusTip(path);
-        connect(action, &QAction::triggered, this, [this, path] { OpenDrawingFile(path.toStdString()); });
+        connect(action, &QAction::triggered, this, [this, path] { Guarded([&] { OpenDrawingFile(path.toStdString()); }); });
     }
     if (recent.isEmpty()) {
         recentMenu_->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
@@ -437,6 +441,22 @@ bool ViewerWindow::FindNext(const std::string& text)
     return true;
 }
 
+// The data panel's facts of the first selected shape; nothing, and the
+// reason in the status bar, when the drawing cannot give them.
+std::optional<ShapeFacts> ViewerWindow::factsOfFirst(OpenDrawing& drawing)
+{
+    const visio::Shape first = drawing.FirstSelected();
+    if (!first) {
+        return std::nullopt;
+    }
+    try {
+        return ReadShapeFacts(first);
+    } catch (const std::exception& error) {
+        statusBar()->showMessage(QStringLiteral("Данные фигуры не читаются: ") + qText(error.what()), StatusSeconds * 1000);
+        return std::nullopt;
+    }
+}
+
 void ViewerWindow::updateTitle()
 {
     DrawingTab* tab = CurrentTab();
@@ -465,9 +485,7 @@ void ViewerWindow::updateState()
         lblZOOM->clear();
     } else {
         const std::vector<int> selection = tab->Drawing().Selection();
-        const visio::Shape first = tab->Drawing().FirstSelected();
-        panel_->Show(first ? std::optional<ShapeFacts>(ReadShapeFacts(first)) : std::nullopt,
-                     static_cast<int>(selection.size()));
+        panel_->Show(factsOfFirst(tab->Drawing()), static_cast<int>(selection.size()));
         lblZOOM->setText(QStringLiteral("%1 %").arg(tab->Canvas().ZoomPercent(), 0, 'f', 0));
     }
     updateTitle();

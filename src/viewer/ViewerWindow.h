@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ namespace viewer {
 
 class DrawingTab;
 class DrawingWatch;
+class OpenDrawing;
+struct ShapeFacts;
 class ShapeDataPanel;
 
 class ViewerWindow : public QMainWindow {
@@ -77,6 +80,7 @@ private:
     void addTab(DrawingTab* tab);
     void removeTab(DrawingTab* tab);
     void updateState();
+    std::optional<ShapeFacts> factsOfFirst(OpenDrawing& drawing);
     void updateTitle();
     void offerReloads();
     void afterCommand(DrawingTab* tab, const std::vector<std::string>& written,

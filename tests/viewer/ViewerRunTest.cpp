@@ -279,4 +279,27 @@ TEST_F(ViewerRun, ANewDrawingOpensInATabOfItsOwnAndTheDrawingStaysInItsTab)
     EXPECT_TRUE(fs::exists(book));
 }
 
+TEST_F(ViewerRun, APageThatCannotBeReadIsToldWhenItIsShown)
+{
+    // The second page's part is cut in half; the first page is whole.
+    const fs::path broken = folder.File("broken.vsdx");
+    const RunResult cut = testsupport::RunProgram(
+        "/usr/bin/python3",
+        {"-c", "import zipfile,sys\n"
+               "with zipfile.ZipFile(sys.argv[1]) as z, zipfile.ZipFile(sys.argv[2], 'w') as o:\n"
+               "    for i in z.infolist():\n"
+               "        d = z.read(i.filename)\n"
+               "        o.writestr(i, d[:len(d) // 2] if i.filename == 'visio/pages/page2.xml' else d)\n",
+         drawing.string(), broken.string()});
+    ASSERT_EQ(cut.exitCode, 0) << cut.err;
+    const visio::Shape customer = FindElement(first, "Клиент");
+    const RunResult run = view({"--page", "1", "--click", pointText(PointToClick(customer)), "--print", "selection",
+                                "--page", "2", "--print", "selection"},
+                               broken);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, selectionLine(customer));
+    EXPECT_NE(run.err.find("step 4 (--page 2)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("/visio/pages/page2.xml: not well-formed XML"), std::string::npos) << run.err;
+}
+
 } // namespace
