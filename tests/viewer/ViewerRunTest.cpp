@@ -302,4 +302,16 @@ TEST_F(ViewerRun, APageThatCannotBeReadIsToldWhenItIsShown)
     EXPECT_NE(run.err.find("/visio/pages/page2.xml: not well-formed XML"), std::string::npos) << run.err;
 }
 
+TEST_F(ViewerRun, CommandsThatNeedNoDrawingRunWithoutOne)
+{
+    const RunResult run = testsupport::RunProgram(testsupport::KalemarViewExecutable(),
+                                                  {"--run", "8", "--print", "lbVERSION", "--run", "7", "--quit"},
+                                                  testsupport::HeadlessRunOptions(folder.Path().string()));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.rfind("lbVERSION=", 0), 0u) << run.out;
+    EXPECT_NE(run.err.find("step 3 (--run 7): command 7 cannot run on what the window shows."), std::string::npos)
+        << run.err;
+    EXPECT_EQ(testsupport::FileNamesIn(folder.Path()), std::vector<std::string>{"order.vsdx"}) << "nothing saved";
+}
+
 } // namespace
