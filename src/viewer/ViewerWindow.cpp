@@ -252,16 +252,16 @@ bool ViewerWindow::OpenDrawingFile(const std::string& path)
         tabDRAWINGS->setCurrentWidget(open);
         return true;
     }
-    std::unique_ptr<OpenDrawing> drawing;
+    DrawingTab* tab = nullptr;
     try {
-        drawing = std::make_unique<OpenDrawing>(path);
+        tab = new DrawingTab(std::make_unique<OpenDrawing>(path), tabDRAWINGS);
     } catch (const std::exception& error) {
         ui::MessageBox("Чертёж не открыт: " + path + "\n" + error.what(), ui::GuiApplication::Title(), ui::MB_OK,
                        ui::MB_ICONERROR);
         return false;
     }
-    NoteRecentDrawing(qText(drawing->Path()));
-    addTab(new DrawingTab(std::move(drawing), tabDRAWINGS));
+    NoteRecentDrawing(qText(tab->Drawing().Path()));
+    addTab(tab);
     return true;
 }
 
