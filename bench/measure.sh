@@ -4,6 +4,7 @@
 #   measure NAME command...   appends "microseconds KiB" to $work/NAME.txt
 #   summary NAME              "median s (min-max)  peak MiB"
 #   ratio A B                 median of A/B over the rounds, with min and max
+#   difference A B            median of A-B in seconds over the rounds, with min and max
 
 # The tools the measurements and the yardsticks use (GNU time, zip, bc).
 bash scripts/install-deps.sh bench
@@ -33,4 +34,9 @@ peak_kib() {
 ratio() {
   paste -d' ' "$work/$1.txt" "$work/$2.txt" | awk '{ print $1 / $3 }' | sort -g |
     awk '{ r[NR] = $1 } END { printf "%.2f x (%.2f-%.2f)", r[int((NR + 1) / 2)], r[1], r[NR] }'
+}
+
+difference() {
+  paste -d' ' "$work/$1.txt" "$work/$2.txt" | awk '{ print ($1 - $3) / 1e6 }' | sort -g |
+    awk '{ d[NR] = $1 } END { printf "%+.3f s (%+.3f to %+.3f)", d[int((NR + 1) / 2)], d[1], d[NR] }'
 }

@@ -21,14 +21,14 @@ build=(
 )
 # The test suite: GoogleTest, the programs nobody here wrote that read what we
 # write (libvisio, LibreOffice, xmllint, pdftotext, the sqlite3 shell,
-# openpyxl), a virtual screen for the windows, and the packaging tools of the
-# install test.
+# openpyxl), a virtual screen for the windows, and the packaging and desktop
+# entry tools of the install test.
 test=(
   libgtest-dev libgmock-dev
   libvisio-tools zip unzip libxml2-utils sqlite3 python3 python3-openpyxl
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui
   fonts-liberation fonts-liberation2 xvfb xauth x11-utils imagemagick poppler-utils
-  file dpkg-dev librsvg2-bin python3-numpy python3-pil
+  file dpkg-dev desktop-file-utils librsvg2-bin python3-numpy python3-pil
 )
 bench=(zip unzip time bc libvisio-tools)
 fuzz=(clang libclang-rt-14-dev)

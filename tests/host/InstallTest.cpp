@@ -1,6 +1,8 @@
 // The program as `cmake --install` installs it, moved away from where it was
-// installed and from the build: it runs command 2, kalemar-dump and
-// kalemar-render with the stencils it carries, and with none when those are gone.
+// installed and from the build: it runs command 2, kalemar-dump,
+// kalemar-render and the drawing window with the stencils it carries, and with
+// none when those are gone; the window's desktop entry and icon are installed
+// beside it.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "support/Files.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -25,15 +28,34 @@ QJsonObject jsonOf(const RunResult& result)
     return QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
 }
 
+// The drawing window's desktop entry is valid by the desktop's own checker,
+// opens .vsdx drawings with the installed program and names the installed icon.
+void expectDesktopEntry(const fs::path& prefix)
+{
+    const fs::path entry = prefix / "share/applications/kalemar-view.desktop";
+    const RunResult valid = RunProgram("/usr/bin/desktop-file-validate", {entry.string()});
+    EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
+    EXPECT_EQ(valid.out + valid.err, "");
+    const std::string text = testsupport::FileBytes(entry);
+    for (const char* line : {"Exec=kalemar-view %f\n", "Icon=kalemar-view\n",
+                             "MimeType=application/vnd.ms-visio.drawing.main+xml;\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    const std::string icon = testsupport::FileBytes(prefix / "share/icons/hicolor/scalable/apps/kalemar-view.svg");
+    EXPECT_NE(icon.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+}
+
 TEST(Install, TheInstalledProgramRunsFromWhereverItIsMoved)
 {
     testsupport::TempDir folder;
     const fs::path prefix = folder.File("prefix");
     const RunResult install = RunProgram(KALEMAR_CMAKE_COMMAND, {"--install", KALEMAR_BINARY_DIR, "--prefix", prefix.string()});
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-    for (const char* file : {"bin/kalemar", "bin/kalemar-dump", "bin/kalemar-render", "share/kalemar/stencils/kalemar.vssx",
-                             "share/kalemar/stencils/entity_m.vssx"})
+    for (const char* file : {"bin/kalemar", "bin/kalemar-dump", "bin/kalemar-render", "bin/kalemar-view",
+                             "share/kalemar/stencils/kalemar.vssx", "share/kalemar/stencils/entity_m.vssx",
+                             "share/applications/kalemar-view.desktop",
+                             "share/icons/hicolor/scalable/apps/kalemar-view.svg"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    expectDesktopEntry(prefix);
 
     // Moved elsewhere: nothing of the build or of the first prefix in sight.
     const fs::path moved = folder.File("elsewhere") / "opt";
@@ -60,6 +82,14 @@ TEST(Install, TheInstalledProgramRunsFromWhereverItIsMoved)
                                          {(work / "Drawing1.vsdx").string(), "-o", (work / "diagram.png").string()}, options);
     ASSERT_EQ(picture.exitCode, 0) << picture.err;
     EXPECT_GT(fs::file_size(work / "diagram.png"), 1000u);
+
+    // The drawing window shows the drawing and finds its shapes there too.
+    RunOptions headless = testsupport::HeadlessRunOptions(work.string());
+    headless.environment["KALEMAR_STENCIL_PATH"] = std::nullopt;
+    const RunResult view = RunProgram((moved / "bin/kalemar-view").string(),
+                                      {drawing.string(), "--find", "Клиент", "--print", "selection", "--quit"}, headless);
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+    EXPECT_EQ(view.out.rfind("selection=", 0), 0u) << view.out;
 
     const RunResult stencil = RunProgram((moved / "bin/kalemar-dump").string(),
                                          {(moved / "share/kalemar/stencils/entity_m.vssx").string()}, options);

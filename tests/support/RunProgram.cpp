@@ -172,6 +172,11 @@ std::string ToolPath(const std::string& name)
     return {};
 }
 
+std::string KalemarViewExecutable()
+{
+    return std::string(KALEMAR_BINARY_DIR) + "/src/viewer/kalemar-view";
+}
+
 std::string SamplePath(const std::string& name)
 {
     return std::string(KALEMAR_SAMPLES_DIR) + "/" + name;

@@ -37,6 +37,7 @@ RunResult RunOnDisplay(const std::string& program, const std::vector<std::string
 // The built executables.
 std::string KalemarExecutable();
 std::string KalemarDumpExecutable();
+std::string KalemarViewExecutable();
 
 // A program of the system's PATH by name; empty when it is not installed.
 std::string ToolPath(const std::string& name);

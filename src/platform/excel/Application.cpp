@@ -72,6 +72,21 @@ Workbook& Workbooks::Item(int index)
     return *books_[static_cast<std::size_t>(index - 1)];
 }
 
+namespace {
+
+std::function<void(const std::string&)>& writtenWorkbookObserver()
+{
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+} // namespace
+
+void ObserveWrittenWorkbooks(std::function<void(const std::string& path)> observer)
+{
+    writtenWorkbookObserver() = std::move(observer);
+}
+
 Application::Application(Settings settings) : settings_(std::move(settings))
 {
     if (!settings_.openOnDesktop)
@@ -99,6 +114,8 @@ std::vector<std::string> Application::Release()
         });
         std::cout << book->fullName_ << '\n' << std::flush;
         written.push_back(book->fullName_);
+        if (writtenWorkbookObserver())
+            writtenWorkbookObserver()(book->fullName_);
         if (visible_ && settings_.hasDesktop && !settings_.openOnDesktop(book->fullName_))
             settings_.notOpened(book->fullName_);
     }

@@ -81,6 +81,12 @@ struct Settings {
     std::function<void(const std::string& path)> notOpened;
 };
 
+// Calls `observer` with the path of every workbook that any Application
+// writes on its release, after the path is printed: a program that runs
+// commands in a window of its own announces them there. Replaces the observer
+// set before; an empty one observes nothing.
+void ObserveWrittenWorkbooks(std::function<void(const std::string& path)> observer);
+
 class Application {
 public:
     explicit Application(Settings settings);

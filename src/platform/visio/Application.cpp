@@ -368,6 +368,29 @@ void Window::SetPage(const Page& page) {
     window->showPage(shown);
 }
 
+void Window::SetSelection(const std::vector<Shape>& shapes) {
+    if (!window_)
+        throw VisioError("There is no active window");
+    auto* window = const_cast<WindowData*>(static_cast<const WindowData*>(window_));
+    std::vector<Shape> selection;
+    for (const Shape& shape : shapes) {
+        if (!shape)
+            throw VisioError("An empty shape reference cannot be selected");
+        if (detail::ApplicationData::containerOf(shape) != window->page)
+            throw VisioError("Shape '" + shape.Name() + "' is not on page '" + Page(window->page).Name() +
+                             "', which the window shows");
+        if (std::find(selection.begin(), selection.end(), shape) == selection.end())
+            selection.push_back(shape);
+    }
+    window->selection = std::move(selection);
+}
+
+void Window::Activate() {
+    if (!window_)
+        throw VisioError("There is no active window");
+    app_->activeWindow = const_cast<WindowData*>(static_cast<const WindowData*>(window_));
+}
+
 Document Window::GetDocument() const {
     if (!window_)
         throw VisioError("There is no active window");

@@ -336,7 +336,16 @@ public:
     // Turns the window to another page of its document; the selection is
     // emptied when the page changes. VisioError for a page of another document.
     void SetPage(const Page& page);
+    // Makes `shapes` the selection, in their order (a shape given twice counts
+    // once; the empty list selects nothing), as a person's clicks select: any
+    // shape of the page the window shows, a group's member too. VisioError for
+    // an empty reference or a shape of another page.
+    void SetSelection(const std::vector<Shape>& shapes);
+    // Makes this the application's active window: ActiveWindow, ActiveDocument
+    // and ActivePage then give it, its drawing and its page.
+    void Activate();
     Document GetDocument() const;
+    bool operator==(const Window& other) const { return window_ == other.window_; }
 
 private:
     friend class Application;

@@ -1,7 +1,7 @@
 // Releasing the application: each new workbook becomes a new BookN.xlsx that
-// never replaces a file, its path is printed, a workbook that cannot be
-// written leaves nothing behind, and Visible opens what was written only on a
-// desktop.
+// never replaces a file, its path is printed and told to the observer, a
+// workbook that cannot be written leaves nothing behind, and Visible opens
+// what was written only on a desktop.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +51,8 @@ TEST(Release, EachWorkbookTakesTheFirstFreeNumberAndItsPathIsPrinted)
     excel.Cells(1, 1, "second");
 
     std::vector<std::string> written;
+    std::vector<std::string> observed;
+    excel::ObserveWrittenWorkbooks([&](const std::string& path) { observed.push_back(path); });
     {
         testsupport::StdoutCapture out;
         written = excel.Release();
@@ -59,6 +61,8 @@ TEST(Release, EachWorkbookTakesTheFirstFreeNumberAndItsPathIsPrinted)
         EXPECT_EQ(written, (std::vector<std::string>{book2, book4}));
         EXPECT_EQ(out.Text(), book2 + "\n" + book4 + "\n");
     }
+    excel::ObserveWrittenWorkbooks({});
+    EXPECT_EQ(observed, written) << "a window announces what its command wrote";
     EXPECT_EQ(excel.GetWorkbooks().Item(1).FullName(), written[0]);
     EXPECT_EQ(testsupport::FileBytes(folder.File("Book1.xlsx")), "someone else's");
     EXPECT_EQ(testsupport::FileBytes(folder.File("Book3.xlsx")), "another one");

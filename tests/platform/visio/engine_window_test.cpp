@@ -140,4 +140,56 @@ TEST(EngineWindowBlank, ANewDrawingWithASecondPageOpensOnIt) {
     EXPECT_EQ(reopen(written[0])->ActivePage().Name(), "Page-2");
 }
 
+// What a person's clicks give the window: any shapes of its page, a group's
+// member too, in the order clicked; shapes of another page are refused and
+// leave the selection as it was.
+TEST(EngineWindowBlank, TheSelectionIsSetInOrderFromShapesOfTheShownPage) {
+    ScratchDir dir;
+    std::unique_ptr<visio::Application> app = openBlank(dir);
+    visio::Page page = app->ActivePage();
+    visio::Master object = app->GetDocuments().Item("kalemar").GetMasters().ItemU("Object");
+    visio::Shape first = page.Drop(object, 1, 1);
+    visio::Shape second = page.Drop(object, 3, 1);
+    visio::Shape entity = page.Drop(app->GetDocuments().Item("entity_m").GetMasters().ItemU("Entity"), 5, 5);
+    ASSERT_GT(entity.GetShapes().Count(), 0);
+    visio::Shape member = entity.GetShapes().Item(1);
+    visio::Window window = app->ActiveWindow();
+
+    window.SetSelection({second, first, second, member});
+    visio::Selection selection = window.GetSelection();
+    ASSERT_EQ(selection.Count(), 3);
+    EXPECT_EQ(selection.Item(1), second);
+    EXPECT_EQ(selection.Item(2), first);
+    EXPECT_EQ(selection.Item(3), member);
+
+    visio::Page other = app->ActiveDocument().GetPages().Add();
+    visio::Shape elsewhere = other.Drop(object, 1, 1);
+    window.SetPage(page);
+    window.SetSelection({first});
+    EXPECT_THROW(window.SetSelection({second, elsewhere}), visio::VisioError);
+    EXPECT_THROW(window.SetSelection({visio::Shape()}), visio::VisioError);
+    ASSERT_EQ(window.GetSelection().Count(), 1);
+    EXPECT_EQ(window.GetSelection().Item(1), first);
+
+    window.SetSelection({});
+    EXPECT_EQ(window.GetSelection().Count(), 0);
+}
+
+TEST(EngineWindowBlank, AWindowActivatedAgainGivesItsDrawingAndPage) {
+    ScratchDir dir;
+    std::unique_ptr<visio::Application> app = openBlank(dir);
+    visio::Window drawingWindow = app->ActiveWindow();
+    visio::Document drawing = app->ActiveDocument();
+    visio::Page page = app->ActivePage();
+
+    visio::Document added = app->GetDocuments().AddEx("", 0, 0);
+    ASSERT_EQ(app->ActiveDocument(), added);
+    EXPECT_FALSE(app->ActiveWindow() == drawingWindow);
+
+    drawingWindow.Activate();
+    EXPECT_EQ(app->ActiveDocument(), drawing);
+    EXPECT_EQ(app->ActivePage(), page);
+    EXPECT_TRUE(app->ActiveWindow() == drawingWindow);
+}
+
 } // namespace
