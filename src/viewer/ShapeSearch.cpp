@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "model/Utils.h"
@@ -20,14 +22,38 @@ QString oneLine(const std::string& text)
     return line;
 }
 
-bool contains(const std::string& where, const QString& wanted)
+// How well a text names a shape: not at all, in part, or wholly (its ID, or
+// the whole of its name, element number or shown text).
+enum class Match { None, Partial, Whole };
+
+Match matchOf(const std::string& where, const QString& wanted)
 {
-    return oneLine(where).contains(wanted, Qt::CaseInsensitive);
+    const QString line = oneLine(where);
+    if (line.compare(wanted, Qt::CaseInsensitive) == 0) {
+        return Match::Whole;
+    }
+    return line.contains(wanted, Qt::CaseInsensitive) ? Match::Partial : Match::None;
+}
+
+Match howWellNamed(const visio::Shape& shape, const std::string& text)
+{
+    if (text.empty()) {
+        return Match::None;
+    }
+    if (std::to_string(shape.ID()) == text) {
+        return Match::Whole;
+    }
+    const QString wanted = oneLine(text);
+    Match best = std::max(matchOf(shape.Name(), wanted), matchOf(shape.ShownText(), wanted));
+    if (best != Match::Whole && ElementKindOf(shape) != ElementKindOther) {
+        best = std::max(best, matchOf(ReadProperty(shape, 0), wanted));
+    }
+    return best;
 }
 
 struct Candidate {
     ShapePlace place;
-    bool matches = false;
+    Match match = Match::None;
 };
 
 // Every shape of `shapes` and of their groups, in search order.
@@ -35,26 +61,32 @@ void collect(const visio::Shapes& shapes, int page, const std::string& text, std
 {
     for (int index = 1; index <= shapes.Count(); ++index) {
         const visio::Shape shape = shapes.Item(index);
-        all.push_back({{page, shape.ID()}, ShapeMatches(shape, text)});
+        all.push_back({{page, shape.ID()}, howWellNamed(shape, text)});
         collect(shape.GetShapes(), page, text, all);
     }
+}
+
+// The shapes a text names: those it names wholly first, then those it names
+// in part, each in search order. "2" finds the shape of ID 2 before
+// "Dynamic connector.12".
+std::vector<ShapePlace> rankedMatches(const std::vector<Candidate>& all)
+{
+    std::vector<ShapePlace> ranked;
+    for (Match wanted : {Match::Whole, Match::Partial}) {
+        for (const Candidate& candidate : all) {
+            if (candidate.match == wanted) {
+                ranked.push_back(candidate.place);
+            }
+        }
+    }
+    return ranked;
 }
 
 } // namespace
 
 bool ShapeMatches(const visio::Shape& shape, const std::string& text)
 {
-    if (text.empty()) {
-        return false;
-    }
-    if (std::to_string(shape.ID()) == text) {
-        return true;
-    }
-    const QString wanted = oneLine(text);
-    if (contains(shape.Name(), wanted) || contains(shape.ShownText(), wanted)) {
-        return true;
-    }
-    return ElementKindOf(shape) != ElementKindOther && contains(ReadProperty(shape, 0), wanted);
+    return howWellNamed(shape, text) != Match::None;
 }
 
 std::optional<ShapePlace> FindNextShape(const visio::Document& drawing, const std::string& text,
@@ -65,22 +97,17 @@ std::optional<ShapePlace> FindNextShape(const visio::Document& drawing, const st
     for (int page = 1; page <= pages.Count(); ++page) {
         collect(pages.Item(page).GetShapes(), page, text, all);
     }
-    std::size_t start = 0;
+    const std::vector<ShapePlace> ranked = rankedMatches(all);
+    if (ranked.empty()) {
+        return std::nullopt;
+    }
     if (after) {
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            if (all[i].place == *after) {
-                start = i + 1;
-                break;
-            }
+        const auto found = std::find(ranked.begin(), ranked.end(), *after);
+        if (found != ranked.end()) {
+            return std::next(found) == ranked.end() ? ranked.front() : *std::next(found);
         }
     }
-    for (std::size_t step = 0; step < all.size(); ++step) {
-        const Candidate& candidate = all[(start + step) % all.size()];
-        if (candidate.matches) {
-            return candidate.place;
-        }
-    }
-    return std::nullopt;
+    return ranked.front();
 }
 
 } // namespace viewer

@@ -22,10 +22,12 @@ struct ShapePlace {
 // text count as blanks. The empty text names nothing.
 bool ShapeMatches(const visio::Shape& shape, const std::string& text);
 
-// The first shape after `after` that `text` names, in the order of the pages
-// and, on each, of the shapes (a group before its members), starting over
-// at the first page after the last; `after` itself when it is the only one;
-// the first of all when `after` is none. Nothing when no shape matches.
+// The shape that follows `after` among those that `text` names: first the
+// shapes it names wholly (its ID, or the whole of a name, number or shown
+// text), then those it names in part, each in the order of the pages and, on
+// each, of the shapes (a group before its members); after the last, the first
+// again. With `after` none or no match itself, the first of them. Nothing
+// when no shape matches.
 std::optional<ShapePlace> FindNextShape(const visio::Document& drawing, const std::string& text,
                                         std::optional<ShapePlace> after);
 

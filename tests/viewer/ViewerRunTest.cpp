@@ -79,8 +79,9 @@ TEST_F(ViewerRun, AClickSelectsEachKindOfShapeAndEmptyPaperNothing)
     const visio::Shape procedure = FindElement(first, "Принять заказ");
     const visio::Shape connector = FindElement(first, "Connector");
     const visio::Shape frame = FindElement(first, "Frame");
-    // Inside the frame, between its edge and the procedure, is empty paper.
-    const QPointF insideFrame = PointToClick(frame) + QPointF(5, 0);
+    // Inside the frame, between its edge and the procedure, below the
+    // connector that enters the procedure at mid-height, is empty paper.
+    const QPointF insideFrame = PointToClick(frame) + QPointF(5, -8);
 
     std::vector<std::string> steps = {"--page", "1"};
     for (const visio::Shape& shape : {object, document, procedure, connector, frame}) {
