@@ -10,7 +10,7 @@ seconds="${1:-30}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" build fuzz
 build="${KALEMAR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-targets=(${KALEMAR_FUZZ_TARGETS:-fuzz_formula fuzz_table_definition fuzz_package fuzz_rtf})
+targets=(${KALEMAR_FUZZ_TARGETS:-fuzz_formula fuzz_table_definition fuzz_package fuzz_rtf fuzz_render})
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKALEMAR_BUILD_FUZZERS=ON -DKALEMAR_BUILD_TESTS=OFF >/dev/null

@@ -9,9 +9,10 @@ bash scripts/install-deps.sh build test
 build_dir=${SANITIZED_BUILD_DIR:-build-sanitized}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-# Only what the tests run: no benchmarks, no tools.
+# Only what the tests run: no benchmarks (the example's generator is a tool
+# that its tests run).
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALEMAR_SANITIZE=ON \
-  -DKALEMAR_BUILD_BENCHMARKS=OFF -DKALEMAR_BUILD_TOOLS=OFF "${launcher[@]}" >/dev/null
+  -DKALEMAR_BUILD_BENCHMARKS=OFF -DKALEMAR_BUILD_TOOLS=ON "${launcher[@]}" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
